@@ -1,0 +1,124 @@
+// The sparse multivector: a precision and an ordered map from blade id to
+// coefficient, with its zero test, pruning, division by a scalar and
+// magnitude.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+#include "arith.h"
+#include "error.h"
+
+namespace Kiv {
+
+// Default precision of the zero test: 0 for integers, 1e-12 for doubles.
+template <class T>
+constexpr T DefaultPrecision()
+{
+    if constexpr (IsIntegerCoefficient<T>)
+        return 0;
+    else
+        return 1e-12;
+}
+
+template <class T>
+class CValuePrecision {
+public:
+    T precision = DefaultPrecision<T>();
+};
+
+// v is negligible with respect to precision p when -p <= v <= p; NaN is not.
+template <class T>
+constexpr bool IsNegligible(T v, T p)
+{
+    return -p <= v && v <= p;
+}
+
+namespace GA {
+
+using BladeId = std::uint32_t;
+
+// An algebra configuration: dimension N, S basis vectors of negative square.
+template <unsigned N_, unsigned S_>
+struct CBlade {
+    static constexpr unsigned N = N_;
+    static constexpr unsigned S = S_;
+    static constexpr BladeId AlgebraDim = BladeId(1) << N;
+    static constexpr BladeId PseudoscalarId = AlgebraDim - 1;
+    static_assert(N >= 1 && N <= 16, "blade ids are 32-bit masks of at most 16 vectors here");
+};
+
+template <class T, class Blade>
+class CDynamicMultivector : public CValuePrecision<T> {
+public:
+    using value_type = T;
+    using blade_type = Blade;
+
+    std::map<BladeId, T> coefficients;
+
+    CDynamicMultivector() = default;
+    // Declared so that no move constructor exists: transfers copy.
+    CDynamicMultivector(const CDynamicMultivector& other)
+        : CValuePrecision<T>(other), coefficients(other.coefficients) {}
+    CDynamicMultivector& operator=(const CDynamicMultivector&) = default;
+
+    T& operator[](BladeId id) { return coefficients[id]; }
+
+    bool IsNegligible(T v) const { return Kiv::IsNegligible(v, this->precision); }
+
+    // Erases every negligible entry.
+    void Prune()
+    {
+        for (auto it = coefficients.begin(); it != coefficients.end();) {
+            if (IsNegligible(it->second))
+                it = coefficients.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    T GetValue(BladeId id) const
+    {
+        const auto it = coefficients.find(id);
+        if (it == coefficients.end())
+            Fail("GetValue", 266, "Invalid blade index");
+        return it->second;
+    }
+};
+
+// A with every coefficient divided by s; zero quotients stay stored.
+template <class T, class Blade>
+CDynamicMultivector<T, Blade> operator/(const CDynamicMultivector<T, Blade>& A, const T& s)
+{
+    return Guarded("operator/", 1255, "Error evaluating division of multivector by scalar", [&] {
+        if constexpr (IsIntegerCoefficient<T>) {
+            if (s == 0)
+                Fail("operator/", 1248, "Division by zero");
+        }
+        CDynamicMultivector<T, Blade> result(A);
+        for (auto& [id, v] : result.coefficients)
+            v = WrapDiv(v, s);
+        return result;
+    });
+}
+
+// Square root of the sum of squares of every stored coefficient. Integer
+// sums wrap like every other sum; a wrapped negative sum has no root.
+template <class T, class Blade>
+T GetMagnitude(const CDynamicMultivector<T, Blade>& A)
+{
+    T sum = 0;
+    for (const auto& [id, v] : A.coefficients)
+        sum = sum + v * v;
+    if constexpr (IsIntegerCoefficient<T>) {
+        if (sum < 0)
+            Fail("GetMagnitude", 1290, "Sum of squares exceeds the coefficient range");
+        return static_cast<T>(std::sqrt(static_cast<double>(sum)));
+    } else {
+        return std::sqrt(sum);
+    }
+}
+
+} // namespace GA
+} // namespace Kiv

@@ -1,0 +1,140 @@
+// The product kernels: one loop per row of the involution table, with the
+// product kind as an admission rule. Results are written into a caller's
+// multivector whose precision is the threshold of every term test.
+#pragma once
+
+#include "blade.h"
+#include "modular.h"
+
+namespace Kiv::GA {
+
+namespace detail {
+
+template <class T, class Blade>
+void ZeroCoefficients(CDynamicMultivector<T, Blade>& R)
+{
+    for (auto& entry : R.coefficients)
+        entry.second = 0;
+}
+
+// Drops a negligible term, else adds it into R[id] (inserting when absent).
+template <class T, class Blade>
+void AccumulateTerm(CDynamicMultivector<T, Blade>& R, BladeId id, T t)
+{
+    if (R.IsNegligible(t))
+        return;
+    auto [it, inserted] = R.coefficients.try_emplace(id, t);
+    if (!inserted)
+        it->second = it->second + t;
+}
+
+template <class Rule, class T, class Blade>
+void Product(CDynamicMultivector<T, Blade>& R, const CDynamicMultivector<T, Blade>& A,
+             const CDynamicMultivector<T, Blade>& B)
+{
+    ZeroCoefficients(R);
+    for (const auto& [a, va] : A.coefficients)
+        for (const auto& [b, vb] : B.coefficients)
+            if (Rule::Admits(a, b))
+                AccumulateTerm(R, a ^ b, ApplySign(ReorderSign<Blade>(a, b), va) * vb);
+}
+
+// Product of sigma(A) (when flagA) and sigma(B) (when flagB); the loop runs
+// over the flagged operand so its sign is formed once per outer entry.
+template <class Rule, class Involution, class T, class Blade>
+void InvolutionProduct(CDynamicMultivector<T, Blade>& R, const CDynamicMultivector<T, Blade>& A, bool flagA,
+                       const CDynamicMultivector<T, Blade>& B, bool flagB)
+{
+    if (!flagA && !flagB) {
+        Product<Rule>(R, A, B);
+        return;
+    }
+    ZeroCoefficients(R);
+    if (A.coefficients.empty() || B.coefficients.empty())
+        return;
+    if (flagA && !flagB) {
+        for (const auto& [a, va] : A.coefficients) {
+            const T sa = ApplySign(Involution::Sign(a), va);
+            for (const auto& [b, vb] : B.coefficients)
+                if (Rule::Admits(a, b))
+                    AccumulateTerm(R, a ^ b, ApplySign(ReorderSign<Blade>(a, b), sa) * vb);
+        }
+    } else if (!flagA && flagB) {
+        for (const auto& [b, vb] : B.coefficients) {
+            const T sb = ApplySign(Involution::Sign(b), vb);
+            for (const auto& [a, va] : A.coefficients)
+                if (Rule::Admits(a, b))
+                    AccumulateTerm(R, a ^ b, ApplySign(ReorderSign<Blade>(a, b), va) * sb);
+        }
+    } else {
+        // sigma(A) sigma(B) = sigma(B A): form B A, then apply sigma.
+        for (const auto& [b, vb] : B.coefficients)
+            for (const auto& [a, va] : A.coefficients)
+                if (Rule::Admits(b, a))
+                    AccumulateTerm(R, a ^ b, ApplySign(ReorderSign<Blade>(b, a), vb) * va);
+        for (auto& [r, vr] : R.coefficients)
+            vr = ApplySign(Involution::Sign(r), vr);
+    }
+}
+
+} // namespace detail
+
+template <class T, class Blade>
+void GeometricProduct(CDynamicMultivector<T, Blade>& result, const CDynamicMultivector<T, Blade>& A,
+                      const CDynamicMultivector<T, Blade>& B)
+{
+    detail::Product<GeometricRule>(result, A, B);
+}
+
+template <class T, class Blade>
+void InnerProduct(CDynamicMultivector<T, Blade>& result, const CDynamicMultivector<T, Blade>& A,
+                  const CDynamicMultivector<T, Blade>& B)
+{
+    detail::Product<InnerRule>(result, A, B);
+}
+
+template <class T, class Blade>
+void OuterProduct(CDynamicMultivector<T, Blade>& result, const CDynamicMultivector<T, Blade>& A,
+                  const CDynamicMultivector<T, Blade>& B)
+{
+    detail::Product<OuterRule>(result, A, B);
+}
+
+#define KIV_INVOLUTION_KERNEL(Name, Rule, Involution)                                                        \
+    template <class T, class Blade>                                                                          \
+    void Name(CDynamicMultivector<T, Blade>& result, const CDynamicMultivector<T, Blade>& A, bool flagA,     \
+              const CDynamicMultivector<T, Blade>& B, bool flagB)                                            \
+    {                                                                                                        \
+        detail::InvolutionProduct<Rule, Involution<Blade>>(result, A, flagA, B, flagB);                      \
+    }
+
+KIV_INVOLUTION_KERNEL(GeometricProductRev, GeometricRule, ReverseInvolution)
+KIV_INVOLUTION_KERNEL(InnerProductRev, InnerRule, ReverseInvolution)
+KIV_INVOLUTION_KERNEL(OuterProductRev, OuterRule, ReverseInvolution)
+KIV_INVOLUTION_KERNEL(GeometricProductConj, GeometricRule, ConjugateInvolution)
+KIV_INVOLUTION_KERNEL(InnerProductConj, InnerRule, ConjugateInvolution)
+KIV_INVOLUTION_KERNEL(OuterProductConj, OuterRule, ConjugateInvolution)
+
+#undef KIV_INVOLUTION_KERNEL
+
+// Geometric product with every term and partial sum reduced into the half
+// space of m1 and m2 (integer build). Both moduli must be non-zero.
+template <class T, class Blade>
+void GeometricProductMod(CDynamicMultivector<T, Blade>& result, const CDynamicMultivector<T, Blade>& A,
+                         const CDynamicMultivector<T, Blade>& B, const T& m1, const T& m2)
+{
+    detail::ZeroCoefficients(result);
+    for (const auto& [a, va] : A.coefficients) {
+        for (const auto& [b, vb] : B.coefficients) {
+            const T u = ReduceHalfSpace(ApplySign(ReorderSign<Blade>(a, b), va), m1);
+            const T t = ReduceHalfSpace(ReduceHalfSpace(u * vb, m1), m2);
+            if (result.IsNegligible(t))
+                continue;
+            auto [it, inserted] = result.coefficients.try_emplace(a ^ b, t);
+            if (!inserted)
+                it->second = ReduceHalfSpace(it->second + t, m2);
+        }
+    }
+}
+
+} // namespace Kiv::GA

@@ -1,0 +1,36 @@
+// Checks shared by every body at the Python boundary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <pybind11/pybind11.h>
+
+#include "config.h"
+
+namespace Kiv::Module {
+
+namespace py = pybind11;
+
+// Blade ids must be below 2^N; nothing may index a mask with a larger one.
+inline void CheckBladeId(GA::BladeId id)
+{
+    if (id >= Blade::AlgebraDim)
+        throw py::value_error("blade id " + std::to_string(id) + " is out of range: ids must be below " +
+                              std::to_string(Blade::AlgebraDim));
+}
+
+inline void CheckBladeIds(const std::vector<GA::BladeId>& ids)
+{
+    for (const GA::BladeId id : ids)
+        CheckBladeId(id);
+}
+
+// A modulus of 0 would divide by zero.
+inline void CheckModulus(unsigned mod)
+{
+    if (mod == 0)
+        throw py::value_error("mod must be non-zero");
+}
+
+} // namespace Kiv::Module

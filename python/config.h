@@ -1,0 +1,28 @@
+// The one place where the two builds differ: coefficient type, algebra
+// configuration and the docstrings that name the arithmetic. The build
+// defines KIV_BUILD_OSTREL or KIV_BUILD_QUENBY.
+#pragma once
+
+#include "../algebra/multivector.h"
+
+namespace Kiv::Module {
+
+#if defined(KIV_BUILD_OSTREL)
+#define KIV_INTEGER_BUILD 1
+using T = long;
+using Blade = GA::CBlade<10, 0>;
+#define KIV_ARITHMETIC_NOTE " (integer arithmetic)"
+#elif defined(KIV_BUILD_QUENBY)
+#define KIV_INTEGER_BUILD 0
+using T = double;
+using Blade = GA::CBlade<3, 0>;
+#define KIV_ARITHMETIC_NOTE ""
+#else
+#error "define KIV_BUILD_OSTREL or KIV_BUILD_QUENBY"
+#endif
+
+using MV = GA::CDynamicMultivector<T, Blade>;
+
+static_assert(sizeof(T) == 8, "coefficients are 64-bit");
+
+} // namespace Kiv::Module
