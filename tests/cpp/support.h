@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 #include <map>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "algebra/multivector.h"
@@ -28,6 +30,17 @@ template <class MV>
 std::map<BladeId, typename MV::value_type> Entries(const MV& m)
 {
     return m.coefficients;
+}
+
+// The text of the runtime_error that call() throws, or "<no error>".
+inline std::string FailureText(auto&& call)
+{
+    try {
+        call();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "<no error>";
 }
 
 } // namespace KivTest

@@ -1,0 +1,41 @@
+// Queries on a multivector's entries that the blade algorithms share.
+#pragma once
+
+#include <bit>
+
+#include "multivector.h"
+
+namespace Kiv::GA {
+
+namespace detail {
+
+// The population count shared by A's significant entries, -1 when A has
+// none. This is the grade check of Project and FactorizeBlade, whose error
+// texts name it as a lambda: "operator()".
+template <class T, class Blade>
+int SingleGrade(const CDynamicMultivector<T, Blade>& A, int line, const char* message)
+{
+    int grade = -1;
+    for (const auto& [id, v] : A.coefficients) {
+        if (A.IsNegligible(v))
+            continue;
+        const int g = std::popcount(id);
+        if (grade < 0)
+            grade = g;
+        else if (g != grade)
+            Fail("operator()", line, message);
+    }
+    return grade;
+}
+
+// Scalar coefficient of S, 0 when absent.
+template <class T, class Blade>
+T ScalarPart(const CDynamicMultivector<T, Blade>& S)
+{
+    const auto it = S.coefficients.find(0);
+    return it == S.coefficients.end() ? T(0) : it->second;
+}
+
+} // namespace detail
+
+} // namespace Kiv::GA
