@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "algebra/blade_mask.h"
+#include "support.h"
+
+using namespace KivTest;
+using Kiv::CMatrix;
+using Kiv::GA::CBladeMask;
+using Kiv::GA::ToBladeMask;
+using Kiv::GA::ToMatrix;
+using Kiv::GA::ToMultivector;
+
+namespace {
+
+template <class Blade>
+std::vector<std::pair<BladeId, unsigned>> Walk(const CBladeMask<Blade>& mask)
+{
+    std::vector<std::pair<BladeId, unsigned>> members;
+    for (const auto [id, position] : mask)
+        members.emplace_back(id, position);
+    return members;
+}
+
+template <class T>
+CMatrix<T> Column(std::vector<T> values, std::size_t cols = 1)
+{
+    CMatrix<T> m;
+    m.SetSize(values.size() / cols, cols);
+    m.data = std::move(values);
+    return m;
+}
+
+} // namespace
+
+TEST(BladeMask, WordCountsPerConfiguration)
+{
+    EXPECT_EQ(CBladeMask<IntBlade>::W, 32u);
+    EXPECT_EQ(CBladeMask<IntBlade>::B, 32u);
+    EXPECT_EQ(CBladeMask<RealBlade>::W, 1u);
+    EXPECT_EQ(CBladeMask<RealBlade>::B, 8u);
+    static_assert(sizeof(CBladeMask<IntBlade>) == 32 * 4, "held by value");
+}
+
+TEST(BladeMask, ListIsReadAsASet)
+{
+    const auto mask = ToBladeMask<IntBlade>({3, 1, 3});
+    EXPECT_EQ(mask, ToBladeMask<IntBlade>({1, 3}));
+    EXPECT_NE(mask, ToBladeMask<IntBlade>({1}));
+    EXPECT_EQ(mask.Count(), 2u);
+    EXPECT_TRUE(mask.Contains(3));
+    EXPECT_FALSE(mask.Contains(2));
+    EXPECT_EQ(Walk(mask), (std::vector<std::pair<BladeId, unsigned>>{{1, 0}, {3, 1}}));
+
+    const auto empty = ToBladeMask<IntBlade>({});
+    EXPECT_EQ(empty.Count(), 0u);
+    EXPECT_TRUE(Walk(empty).empty());
+}
+
+TEST(BladeMask, IterationCrossesWordsInAscendingOrder)
+{
+    EXPECT_EQ(Walk(ToBladeMask<IntBlade>({1023, 32, 31, 0, 64})),
+              (std::vector<std::pair<BladeId, unsigned>>{{0, 0}, {31, 1}, {32, 2}, {64, 3}, {1023, 4}}));
+    EXPECT_EQ(Walk(ToBladeMask<RealBlade>({7, 0, 4})),
+              (std::vector<std::pair<BladeId, unsigned>>{{0, 0}, {4, 1}, {7, 2}}));
+}
+
+TEST(BladeMask, GetIndexGivesMembershipAndPosition)
+{
+    struct Case {
+        BladeId id;
+        bool member;
+        unsigned index;
+    };
+    const auto small = ToBladeMask<IntBlade>({1, 3});
+    for (const Case c : {Case{3, true, 1}, {2, false, 1}, {0, false, 0}, {1, true, 0}, {1023, false, 2}}) {
+        unsigned index = 99;
+        EXPECT_EQ(small.GetIndex(index, c.id), c.member) << c.id;
+        EXPECT_EQ(index, c.index) << c.id;
+    }
+
+    CBladeMask<IntBlade> full;
+    for (BladeId id = 0; id < IntBlade::AlgebraDim; ++id)
+        full.Add(id);
+    EXPECT_EQ(full.Count(), 1024u);
+    for (const BladeId id : {0u, 31u, 32u, 33u, 63u, 64u, 1023u}) {
+        unsigned index = 0;
+        EXPECT_TRUE(full.GetIndex(index, id));
+        EXPECT_EQ(index, id);
+    }
+}
+
+TEST(BladeMask, GetIndexBeyondTheConfigurationFails)
+{
+    const auto real = ToBladeMask<RealBlade>({1, 3});
+    unsigned index = 0;
+    for (const BladeId id : {8u, 31u, 32u})
+        EXPECT_EQ(FailureText([&] { real.GetIndex(index, id); }), "GetIndex, line 188: Corrupted CBladeMask instance");
+    const auto integer = ToBladeMask<IntBlade>({1});
+    EXPECT_EQ(FailureText([&] { integer.GetIndex(index, 1024); }), "GetIndex, line 188: Corrupted CBladeMask instance");
+}
+
+TEST(BladeMask, IdsBeyondTheConfigurationTouchNoWord)
+{
+    CBladeMask<IntBlade> integer;
+    integer.Add(1024);
+    integer.Add(std::numeric_limits<BladeId>::max());
+    EXPECT_EQ(integer.Count(), 0u);
+    EXPECT_FALSE(integer.Contains(1024));
+    CBladeMask<RealBlade> real;
+    real.Add(8);
+    EXPECT_EQ(real.Count(), 0u);
+    EXPECT_FALSE(real.Contains(8));
+}
+
+TEST(BladeMask, ToMatrixCopiesStoredValuesOnly)
+{
+    CMatrix<long> M;
+    M.SetSize(2, 2);
+    M.data = {9, 9, 9, 9}; // a reused matrix keeps nothing
+    ToMatrix(M, Make<IntMV>({{0, 5}, {2, 0}, {6, 7}}), ToBladeMask<IntBlade>({0, 2, 4}));
+    EXPECT_EQ(M.dims, (std::vector<std::size_t>{3, 1}));
+    EXPECT_EQ(M.data, (std::vector<long>{5, 0, 0}));
+
+    CMatrix<long> none;
+    ToMatrix(none, Make<IntMV>({{0, 5}}), ToBladeMask<IntBlade>({}));
+    EXPECT_EQ(none.RowCount(), 0u);
+    EXPECT_EQ(none.size, 0u);
+}
+
+TEST(BladeMask, ToMultivectorReadsColumnZero)
+{
+    RealMV result = Make<RealMV>({{1, 9}, {5, 2}});
+    ToMultivector(result, Column<double>({1.5, -1, 0, 7}, 2), ToBladeMask<RealBlade>({1, 3}));
+    EXPECT_EQ(Entries(result), (std::map<BladeId, double>{{1, 1.5}, {3, 0}, {5, 2}}));
+
+    RealMV nan;
+    ToMultivector(nan, Column<double>({std::nan("")}), ToBladeMask<RealBlade>({6}));
+    EXPECT_TRUE(std::isnan(nan.coefficients.at(6)));
+
+    IntMV untouched;
+    ToMultivector(untouched, CMatrix<long>(), ToBladeMask<IntBlade>({}));
+    EXPECT_TRUE(untouched.coefficients.empty());
+}
+
+TEST(BladeMask, ToMultivectorHonoursATransposedView)
+{
+    CMatrix<long> X = Column<long>({1, 2, 3, 4, 5, 6}, 3); // storage 2 x 3, viewed as 3 x 2
+    X.rowAxis = 1;
+    X.colAxis = 0;
+    IntMV result;
+    ToMultivector(result, X, ToBladeMask<IntBlade>({0, 1, 2}));
+    EXPECT_EQ(Entries(result), (std::map<BladeId, long>{{0, 1}, {1, 2}, {2, 3}}));
+}
+
+TEST(BladeMask, ToMultivectorRowCountMismatchFailsWrapped)
+{
+    const std::string text = "ToMultivector, line 199: Incompatible blade mask\n"
+                             "ToMultivector, line 216: Error converting multivector to matrix";
+    IntMV result;
+    EXPECT_EQ(FailureText([&] { ToMultivector(result, Column<long>({1, 2, 3, 4, 5, 6}, 2), ToBladeMask<IntBlade>({1, 2})); }),
+              text);
+    EXPECT_EQ(FailureText([&] { ToMultivector(result, CMatrix<long>(), ToBladeMask<IntBlade>({4})); }), text);
+}
