@@ -1,0 +1,196 @@
+// Product matrices: a product with a fixed multivector A laid out as a dense
+// matrix over blade masks, so that M times the column of X over the column
+// mask is the column of A∘X (or X∘A) over the row mask. Turns A∘X = Y into
+// a linear system for X.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "blade.h"
+#include "blade_mask.h"
+#include "matrix.h"
+
+namespace Kiv::GA {
+
+// Sign of an involution code on a blade: 1 reverse, 2 Clifford conjugate,
+// any other code none.
+template <class Blade>
+constexpr int InvolutionCodeSign(int code, BladeId id)
+{
+    if (code == 1)
+        return ReverseSign(id);
+    if (code == 2)
+        return ConjugateSign<Blade>(id);
+    return 1;
+}
+
+namespace detail {
+
+template <class T>
+void ClearElements(CMatrix<T>& M)
+{
+    std::fill(M.data.begin(), M.data.end(), T(0));
+}
+
+// Calls entry(k, n, x, sign) for every column member x (position n) that the
+// rule admits with the source blade a and whose product blade a ^ x is a row
+// member (position k); sign is the reordering sign of the product's order.
+// For a fixed x, a -> a ^ x is one-to-one, so no element is visited twice.
+template <class Rule, class Blade, class Entry>
+void ForEachProductEntry(BladeId a, const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask,
+                         bool left_to_right, Entry&& entry)
+{
+    for (const auto [x, n] : col_mask) {
+        if (!Rule::Admits(a, x))
+            continue;
+        unsigned k = 0;
+        if (!row_mask.GetIndex(k, a ^ x))
+            continue;
+        entry(k, n, x, left_to_right ? ReorderSign<Blade>(a, x) : ReorderSign<Blade>(x, a));
+    }
+}
+
+// The entries of one source blade a whose coefficient is c. Signs are applied
+// by negation, so a zero coefficient under a negative sign is -0.0 in doubles.
+template <class Rule, class T, class Blade>
+void WriteSourceBlade(CMatrix<T>& M, BladeId a, T c, const CBladeMask<Blade>& col_mask,
+                      const CBladeMask<Blade>& row_mask, bool left_to_right, int left_code, int right_code)
+{
+    const T signed_c = ApplySign(InvolutionCodeSign<Blade>(left_code, a), c);
+    ForEachProductEntry<Rule>(a, col_mask, row_mask, left_to_right, [&](unsigned k, unsigned n, BladeId x, int s) {
+        *M.GetElementAddress(k, n) = ApplySign(s * InvolutionCodeSign<Blade>(right_code, x), signed_c);
+    });
+}
+
+// A diagonal of +1/-1 over the members of mask; only the sizing can fail.
+template <class T, class Blade, class Sign>
+void SignDiagonal(CMatrix<T>& M, const CBladeMask<Blade>& mask, Sign sign, const char* function, int line,
+                  const char* message)
+{
+    const unsigned n = mask.Count();
+    Guarded(function, line, message, [&] { M.SetSize(n, n); });
+    ClearElements(M);
+    for (const auto [id, k] : mask)
+        *M.GetElementAddress(k, k) = sign(id) < 0 ? T(-1) : T(1);
+}
+
+} // namespace detail
+
+// The one core of every product-matrix builder; Rule is the product's
+// admission rule. Plain form: every blade A stores takes part, stored zeros
+// included.
+template <class Rule, class T, class Blade>
+void _EvalProductMatrix(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, const CBladeMask<Blade>& col_mask,
+                        const CBladeMask<Blade>& row_mask, bool left_to_right, int left_code, int right_code)
+{
+    Guarded("_EvalProductMatrix", 275, "Error evaluating product matrix", [&] {
+        M.Resize(row_mask.Count(), col_mask.Count());
+        detail::ClearElements(M);
+        for (const auto& [a, c] : A.coefficients)
+            detail::WriteSourceBlade<Rule>(M, a, c, col_mask, row_mask, left_to_right, left_code, right_code);
+    });
+}
+
+// Masked form: exactly the members of a_mask take part, with coefficient 0
+// where A stores none.
+template <class Rule, class T, class Blade>
+void _EvalProductMatrix(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, const CBladeMask<Blade>& a_mask,
+                        const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask, bool left_to_right,
+                        int left_code, int right_code)
+{
+    Guarded("_EvalProductMatrix", 408, "Error evaluating product matrix", [&] {
+        M.SetSize(row_mask.Count(), col_mask.Count());
+        detail::ClearElements(M);
+        for (const auto [a, position] : a_mask) {
+            const auto it = A.coefficients.find(a);
+            const T c = it == A.coefficients.end() ? T(0) : it->second;
+            detail::WriteSourceBlade<Rule>(M, a, c, col_mask, row_mask, left_to_right, left_code, right_code);
+        }
+    });
+}
+
+// Stacked form: block m holds the matrix of mvs[m] over the blades that
+// mvs[0] stores; a later multivector lacking one of those that takes part
+// fails in GetValue. No involutions.
+template <class Rule, class T, class Blade>
+void _EvalProductMatrix(CMatrix<T>& M, const std::vector<CDynamicMultivector<T, Blade>>& mvs,
+                        const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask, bool left_to_right)
+{
+    Guarded("_EvalProductMatrix", 342, "Error evaluating product matrix", [&] {
+        if (mvs.empty())
+            Fail("_EvalProductMatrix", 331, "List of multivectors is empty");
+        const std::size_t rows = row_mask.Count();
+        M.SetSize(mvs.size() * rows, col_mask.Count());
+        detail::ClearElements(M);
+        for (const auto& entry : mvs[0].coefficients) {
+            const BladeId a = entry.first;
+            detail::ForEachProductEntry<Rule>(a, col_mask, row_mask, left_to_right,
+                                              [&](unsigned k, unsigned n, BladeId, int s) {
+                                                  for (std::size_t m = 0; m < mvs.size(); ++m)
+                                                      *M.GetElementAddress(m * rows + k, n) =
+                                                          ApplySign(s, mvs[m].GetValue(a));
+                                              });
+        }
+    });
+}
+
+// The public builders of one product kind: plain, masked and stacked, each
+// adding its own frame to whatever fails inside the core.
+#define KIV_PRODUCT_MATRIX_BUILDERS(Kind, Rule, PlainLine, PlainMessage, MaskedLine, ArrayLine, Message)            \
+    template <class T, class Blade>                                                                                \
+    void EvalProductMatrix_##Kind(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A,                          \
+                                  const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask,           \
+                                  bool left_to_right, int left_code, int right_code)                              \
+    {                                                                                                              \
+        Guarded("EvalProductMatrix_" #Kind, PlainLine, PlainMessage, [&] {                                         \
+            _EvalProductMatrix<Rule>(M, A, col_mask, row_mask, left_to_right, left_code, right_code);              \
+        });                                                                                                        \
+    }                                                                                                              \
+    template <class T, class Blade>                                                                                \
+    void EvalProductMatrix_##Kind(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A,                          \
+                                  const CBladeMask<Blade>& a_mask, const CBladeMask<Blade>& col_mask,             \
+                                  const CBladeMask<Blade>& row_mask, bool left_to_right, int left_code,           \
+                                  int right_code)                                                                  \
+    {                                                                                                              \
+        Guarded("EvalProductMatrix_" #Kind, MaskedLine, Message, [&] {                                             \
+            _EvalProductMatrix<Rule>(M, A, a_mask, col_mask, row_mask, left_to_right, left_code, right_code);      \
+        });                                                                                                        \
+    }                                                                                                              \
+    template <class T, class Blade>                                                                                \
+    void EvalProductMatrixArray_##Kind(CMatrix<T>& M, const std::vector<CDynamicMultivector<T, Blade>>& mvs,      \
+                                       const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask,      \
+                                       bool left_to_right)                                                         \
+    {                                                                                                              \
+        Guarded("EvalProductMatrixArray_" #Kind, ArrayLine, Message,                                               \
+                [&] { _EvalProductMatrix<Rule>(M, mvs, col_mask, row_mask, left_to_right); });                     \
+    }
+
+// The plain geometric builder's text lacks the "from" of the other eight.
+KIV_PRODUCT_MATRIX_BUILDERS(GP, GeometricRule, 622, "Error evaluating product matrix geometric product", 703, 661,
+                            "Error evaluating product matrix from geometric product")
+KIV_PRODUCT_MATRIX_BUILDERS(IP, InnerRule, 743, "Error evaluating product matrix from inner product", 822, 781,
+                            "Error evaluating product matrix from inner product")
+KIV_PRODUCT_MATRIX_BUILDERS(OP, OuterRule, 862, "Error evaluating product matrix from outer product", 941, 900,
+                            "Error evaluating product matrix from outer product")
+
+#undef KIV_PRODUCT_MATRIX_BUILDERS
+
+// Diagonal of ConjugateSign over the members of mask.
+template <class T, class Blade>
+void EvalProductMatrix_Conjugate(CMatrix<T>& M, const CBladeMask<Blade>& mask)
+{
+    detail::SignDiagonal(M, mask, ConjugateSign<Blade>, "EvalProductMatrix_Conjugate", 1020,
+                         "Error evaluating conjugate product matrix");
+}
+
+// Diagonal of ReverseSign over the set of ids (duplicates merge).
+template <class Blade, class T>
+void EvalProductMatrix_Reverse(CMatrix<T>& M, const std::vector<BladeId>& ids)
+{
+    detail::SignDiagonal(M, ToBladeMask<Blade>(ids), ReverseSign, "EvalProductMatrix_Reverse", 980,
+                         "Error evaluating reverse product matrix");
+}
+
+} // namespace Kiv::GA
