@@ -9,35 +9,21 @@
 using namespace KivTest;
 using Kiv::GA::GetMagnitude;
 
-namespace {
-
-std::string ErrorText(auto&& f)
-{
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
-
-} // namespace
-
 TEST(ErrorConvention, OwnAndWrappedFramesInnermostFirst)
 {
-    EXPECT_EQ(ErrorText([] { Kiv::Fail("F", 12, "boom"); }), "F, line 12: boom");
+    EXPECT_EQ(FailureText([] { Kiv::Fail("F", 12, "boom"); }), "F, line 12: boom");
     const auto twice = [] {
         Kiv::Guarded("Outer", 9, "outer failed",
                      [] { Kiv::Guarded("Inner", 5, "inner failed", [] { Kiv::Fail("Inner", 3, "bad"); }); });
     };
-    EXPECT_EQ(ErrorText(twice), "Inner, line 3: bad\nInner, line 5: inner failed\nOuter, line 9: outer failed");
+    EXPECT_EQ(FailureText(twice), "Inner, line 3: bad\nInner, line 5: inner failed\nOuter, line 9: outer failed");
 }
 
 TEST(ErrorConvention, GuardReturnsValueAndLetsForeignExceptionsThrough)
 {
     EXPECT_EQ(Kiv::Guarded("F", 1, "m", [] { return 42; }), 42);
     EXPECT_THROW(Kiv::Guarded("F", 1, "m", [] { throw 7; }), int);
-    EXPECT_EQ(ErrorText([] { Kiv::Guarded("F", 1, "m", [] { throw std::length_error("too long"); }); }),
+    EXPECT_EQ(FailureText([] { Kiv::Guarded("F", 1, "m", [] { throw std::length_error("too long"); }); }),
               "too long\nF, line 1: m");
 }
 
@@ -72,7 +58,7 @@ TEST(Multivector, GetValueReturnsStoredZerosAndFailsOnAbsentIds)
 {
     const IntMV m = Make<IntMV>({{3, 0}});
     EXPECT_EQ(m.GetValue(3), 0);
-    EXPECT_EQ(ErrorText([&] { m.GetValue(5); }), "GetValue, line 266: Invalid blade index");
+    EXPECT_EQ(FailureText([&] { m.GetValue(5); }), "GetValue, line 266: Invalid blade index");
 }
 
 TEST(Multivector, IntegerDivisionTruncatesKeepsZerosAndNeverTraps)
@@ -81,7 +67,7 @@ TEST(Multivector, IntegerDivisionTruncatesKeepsZerosAndNeverTraps)
     EXPECT_EQ(Entries(Make<IntMV>({{1, -3}}) / 2L), (std::map<BladeId, long>{{1, -1}}));
     const long min = std::numeric_limits<long>::min();
     EXPECT_EQ(Entries(Make<IntMV>({{1, min}}) / -1L), (std::map<BladeId, long>{{1, min}}));
-    EXPECT_EQ(ErrorText([] { Make<IntMV>({{1, 3}}) / 0L; }),
+    EXPECT_EQ(FailureText([] { Make<IntMV>({{1, 3}}) / 0L; }),
               "operator/, line 1248: Division by zero\n"
               "operator/, line 1255: Error evaluating division of multivector by scalar");
 }
@@ -102,7 +88,7 @@ TEST(Multivector, Magnitude)
     EXPECT_DOUBLE_EQ(GetMagnitude(Make<RealMV>({{1, 1.0}, {2, 1.0}})), std::sqrt(2.0));
     // 2^32 squared wraps to 0; 3037000500 squared wraps negative and has no root.
     EXPECT_EQ(GetMagnitude(Make<IntMV>({{1, 1L << 32}})), 0);
-    EXPECT_EQ(ErrorText([] { GetMagnitude(Make<IntMV>({{1, 3037000500L}})); }),
+    EXPECT_EQ(FailureText([] { GetMagnitude(Make<IntMV>({{1, 3037000500L}})); }),
               "GetMagnitude, line 1290: Sum of squares exceeds the coefficient range");
 }
 

@@ -25,6 +25,27 @@ def test_attributes_and_class_surface(ga):
                        "blade_count", "reset", "prune"]
 
 
+REGISTRATION_ORDER = """
+    gp gp_mod op op_mod ip ip_mod inv add sub neg scale rev vp conj grade_proj scalar complement dual ldual
+    magnitude_sq magnitude is_zero is_scalar grades is_grade sp project_to gp_rev gp_conj ip_rev ip_conj op_rev
+    op_conj blade_inverse blade_pseudo_inverse blade_factorize join meet blade_factorize_versor blade_project
+    blade_project_vec blade_reject blade_reject_vec product_blade_mask_gp_a product_blade_mask_ip_a
+    product_blade_mask_op_a product_blade_mask_inv_gp product_blade_mask_inv_ip product_blade_mask_inv_op reduce
+    blade_mask product_blade_mask_gp product_blade_mask_ip product_blade_mask_op to_matrix to_matrix_batch
+    from_matrix from_matrix_batch product_matrix_gp product_matrix_ip product_matrix_op product_matrix_gp_masked
+    product_matrix_ip_masked product_matrix_op_masked product_matrix_array_gp product_matrix_array_ip
+    product_matrix_array_op product_matrix_rev product_matrix_conj solve_mod product_tensor_gp product_tensor_ip
+    product_tensor_op""".split()
+INTEGER_ONLY = {"gp_mod", "op_mod", "ip_mod", "reduce", "solve_mod"}
+
+
+def test_registration_order(ga):
+    functions = [name for name, value in vars(ga).items() if type(value).__name__ == "builtin_function_or_method"]
+    expected = [n for n in REGISTRATION_ORDER if ga is ostrel or n not in INTEGER_ONLY]
+    assert functions == expected
+    assert len(expected) == (73 if ga is ostrel else 68)
+
+
 def test_reimport_returns_cached_module(ga):
     name = ga.__name__
     del sys.modules[name]

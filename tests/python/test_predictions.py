@@ -6,7 +6,7 @@ import pytest
 
 import ostrel
 import quenby
-from helpers import mv
+from helpers import mv, assert_docstrings
 
 RULES = {
     "gp": lambda a, x: True,
@@ -130,9 +130,7 @@ def test_docstrings_and_keywords():
         "product_blade_mask_ip": "Predict output blade ids of inner product A|X (or X|A).",
         "product_blade_mask_op": "Predict output blade ids of outer product A^X (or X^A).",
     }
-    for module in (ostrel, quenby):
-        for name, text in expected.items():
-            assert getattr(module, name).__doc__.rstrip().endswith(text), name
+    assert_docstrings((ostrel, quenby), expected)
     assert ostrel.product_blade_mask_gp_a(a_ids=[1], col_ids=[2], left_to_right=False, complete=True) == [2, 3]
     assert ostrel.product_blade_mask_inv_op(a_ids=[1], c_ids=[1], left_to_right=False) == [0]
     assert quenby.product_blade_mask_ip(a=mv(quenby, {3: 1}), col_ids=[1], left_to_right=True,

@@ -8,7 +8,7 @@ import pytest
 
 import ostrel
 import quenby
-from helpers import mv
+from helpers import mv, assert_docstrings
 
 PRODUCTS = ["gp", "ip", "op"]
 # "REV" and "reverse" are not selectors: they decode as the identity.
@@ -215,9 +215,7 @@ def test_docstrings():
         "product_matrix_rev": "Build diagonal reverse product matrix: M[i,i] = +-1 by grade.",
         "product_matrix_conj": "Build diagonal conjugate product matrix: M[i,i] = +-1 by grade and signature.",
     }
-    for module in (ostrel, quenby):
-        for name, text in expected.items():
-            assert getattr(module, name).__doc__.rstrip().endswith(text), name
+    assert_docstrings((ostrel, quenby), expected)
     assert ostrel.product_matrix_gp_masked(
         a=mv(ostrel, E1), a_ids=[1], col_ids=[0], row_ids=[1], left_to_right=True, left_inv="id",
         right_inv="id").tolist() == [[1]]

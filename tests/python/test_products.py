@@ -4,7 +4,7 @@ import pytest
 
 import ostrel
 import quenby
-from helpers import mv
+from helpers import docstring, mv
 
 PLAIN = [("gp", {1: 1, 2: 1}, {1: 1, 2: -1}, {3: -2}),
          ("ip", {0: 3}, {1: 1, 3: 2}, {}),
@@ -118,16 +118,12 @@ DOCS = {
 BUILD_DOCS = {"gp": "Geometric product: a * b", "op": "Outer (wedge) product: a ^ b", "ip": "Inner product: a | b"}
 
 
-def doc_text(fn):
-    return fn.__doc__.split("\n", 2)[2].strip("\n")
-
-
 def test_docstrings(ga):
     for name, text in DOCS.items():
         if hasattr(ga, name):
-            assert doc_text(getattr(ga, name)) == text
+            assert docstring(getattr(ga, name)) == text
     note = " (integer arithmetic)" if ga is ostrel else ""
     for name, text in BUILD_DOCS.items():
-        assert doc_text(getattr(ga, name)) == text + note
+        assert docstring(getattr(ga, name)) == text + note
     assert ga.gp_rev.__doc__.startswith("gp_rev(a: %s.DynMV, rev_a: bool, b: %s.DynMV, rev_b: bool)"
                                         % (ga.__name__, ga.__name__))

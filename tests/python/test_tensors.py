@@ -8,7 +8,7 @@ import pytest
 
 import ostrel
 import quenby
-from helpers import mv
+from helpers import mv, assert_docstrings
 
 INVOLUTIONS = ["id", "rev", "conj"]
 
@@ -118,9 +118,7 @@ def test_docstrings_and_keywords():
         "product_tensor_ip": "Build the 3D inner-product tensor O[k,i,j] from blade masks.",
         "product_tensor_op": "Build the 3D outer-product tensor O[k,i,j] from blade masks.",
     }
-    for module in (ostrel, quenby):
-        for name, text in expected.items():
-            assert getattr(module, name).__doc__.rstrip().endswith(text), name
+    assert_docstrings((ostrel, quenby), expected)
     o = quenby.product_tensor_op(a_ids=[1], b_ids=[2], c_ids=[3], left_to_right=False, left_inv="id",
                                  right_inv="rev", c_inv="conj", _product="op")
     assert o.tolist() == [[[1.0]]]
