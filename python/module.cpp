@@ -6,12 +6,16 @@
 #include "bodies_algorithms.h"
 #include "bodies_elementwise.h"
 #include "bodies_matrices.h"
+#include "bodies_modular.h"
 #include "bodies_numpy.h"
 #include "bodies_predictions.h"
 #include "bodies_products.h"
 #include "bodies_tensors.h"
 #include "config.h"
 #include "dynmv.h"
+#if !KIV_INTEGER_BUILD
+#include "../inverse_real/register_inverse.h"
+#endif
 
 namespace py = pybind11;
 using namespace Kiv::Module;
@@ -44,6 +48,11 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
 #if KIV_INTEGER_BUILD
     m.def("ip_mod", &ProductIgnoringModulus<&GA::InnerProduct<T, Blade>>, a, b, py::arg("mod"),
           "Inner product (mod applied post-hoc via Python)");
+#endif
+#if KIV_INTEGER_BUILD
+    m.def("inv", &Inv, a, py::arg("mod"), "Multiplicative inverse modulo mod");
+#else
+    RegisterRealInverse(m);
 #endif
 
     m.def("add", &AddOrSubtract<false>, a, b, "Component-wise addition: a + b.");
@@ -191,6 +200,10 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
         m.def("product_matrix_conj", &ConjugateMatrix, mask_ids,
               "Build diagonal conjugate product matrix: M[i,i] = +-1 by grade and signature.");
     }
+#if KIV_INTEGER_BUILD
+    m.def("solve_mod", &SolveMod, py::arg("wA"), py::arg("wY"), py::arg("col_ids"), py::arg("row_ids"),
+          py::arg("modulus"), "Solve A*X = Y modulo modulus using Gaussian elimination.");
+#endif
     {
         const auto a_ids = py::arg("a_ids"), b_ids = py::arg("b_ids"), c_ids = py::arg("c_ids");
         const auto left_to_right = py::arg_v("left_to_right", true);

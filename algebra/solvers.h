@@ -1,0 +1,353 @@
+// Linear systems A X = Y, solved in place: Gaussian elimination in a
+// permuted row order, back-substitution, then the solution rows read out in
+// natural order. Rows never move in storage before SortRows: exchanging two
+// rows swaps two entries of `perm`, and row r of the elimination always
+// means storage row perm[r].
+//
+// The arithmetic is a parameter. This header brings arithmetic modulo m,
+// every result reduced to its half-space value; the double build's inverse
+// brings its own real arithmetic.
+#pragma once
+
+#include <algorithm>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "arith.h"
+#include "error.h"
+#include "matrix.h"
+#include "modular.h"
+
+namespace Kiv {
+
+// The inverse of a modulo |m| as a half-space value, or 0 when a shares a
+// factor with |m| (always 0 for |m| = 1). |m| must not be 0.
+template <class T>
+T ModularInverse(T a, T m)
+{
+    static_assert(IsIntegerCoefficient<T>, "modular inverse is for integer coefficients");
+    const T x = ReduceHalfSpace(a, m);
+    if (x == 0 || x == 1 || x == -1)
+        return x;
+    // Extended Euclid on the remainders r_i = m s_i - x t_i; s is not needed.
+    T rPrev = m, r = x;
+    T tPrev = 0, t = -1;
+    for (;;) {
+        const T quotient = WrapDiv(rPrev, r);
+        const T rNext = rPrev - quotient * r;
+        const T tNext = tPrev - quotient * t;
+        if (rNext == 0)
+            return 0;
+        if (rNext == 1)
+            return ReduceHalfSpace(Negate(tNext), m);
+        if (rNext == -1)
+            return ReduceHalfSpace(tNext, m);
+        rPrev = std::exchange(r, rNext);
+        tPrev = std::exchange(t, tNext);
+    }
+}
+
+// What the solvers ask of their arithmetic: the reduction applied to every
+// result (the identity where there is none), the inverse of a pivot (false
+// when it has none), the pivot magnitude, and how many products of reduced
+// values a reduced value may take before the sum must be reduced.
+template <class Arithmetic, class T>
+concept SolverArithmetic = requires(const Arithmetic& arith, T v, T& out) {
+    { arith.Reduce(v) } -> std::same_as<T>;
+    { arith.Invert(v, out) } -> std::same_as<bool>;
+    arith.Magnitude(v) > arith.Magnitude(v);
+    arith.Magnitude(v) == arith.Magnitude(v);
+    { arith.DeferrableProducts() } -> std::convertible_to<std::size_t>;
+};
+
+// Arithmetic modulo m. Reduce equals ReduceHalfSpace(v, m) for every v; for
+// 1 <= |m| < 2^32 it replaces the division by a multiplication with a
+// precomputed reciprocal (Barrett), which is what makes large eliminations
+// affordable.
+template <class T>
+class CModularArithmetic {
+    static_assert(IsIntegerCoefficient<T> && sizeof(T) == 8, "modular solvers are for 64-bit integers");
+
+public:
+    explicit CModularArithmetic(T m) : m(m), am(UnsignedMagnitude(m))
+    {
+        if (am == 0 || am >= (std::uint64_t(1) << 32))
+            return; // the plain reduction, and every product reduced at once
+        reciprocal = ~std::uint64_t(0) / am;
+        low = static_cast<T>(am >> 1) - static_cast<T>(am) + 1;
+        // shift = (-2^63 - low) mod |m|, see Reduce.
+        const std::uint64_t bias = (std::uint64_t(1) << 63) % am;
+        shift = (am - bias + static_cast<std::uint64_t>(-low) % am) % am;
+        // Half-space values have magnitude at most h, a product of two at most
+        // h^2; that many products fit beside a reduced value in 64 bits.
+        const std::uint64_t h = am >> 1;
+        const std::uint64_t room = std::uint64_t(std::numeric_limits<T>::max()) - h;
+        deferrable = h == 0 ? room : std::max<std::uint64_t>(room / (h * h), 1);
+    }
+
+    T Reduce(T v) const
+    {
+        if (reciprocal == 0)
+            return ReduceHalfSpace(v, m);
+        // u = v + 2^63 is unsigned; (u mod |m|) + shift is congruent to
+        // v - low, so once brought below |m| it plus low is the half-space value.
+        const std::uint64_t u = static_cast<std::uint64_t>(v) ^ (std::uint64_t(1) << 63);
+        // The estimated quotient is at most 1 short: r < 3 |m| with the shift.
+        const auto estimate = static_cast<std::uint64_t>((static_cast<Wide>(u) * reciprocal) >> 64);
+        auto r = static_cast<T>(u - estimate * am + shift);
+        // Two conditional subtractions, written without branches: the
+        // conditions are unpredictable.
+        const T sam = static_cast<T>(am);
+        r -= sam;
+        r += sam & (r >> 63);
+        r -= sam;
+        r += sam & (r >> 63);
+        return r + low;
+    }
+
+    bool Invert(T x, T& inverse) const
+    {
+        inverse = ModularInverse(x, m);
+        return inverse != 0;
+    }
+
+    static std::uint64_t Magnitude(T v) { return UnsignedMagnitude(v); }
+
+    // 1: every product is reduced at once (the products may wrap, and the
+    // reduction sees the wrapped value).
+    std::uint64_t DeferrableProducts() const { return deferrable; }
+
+private:
+    __extension__ using Wide = unsigned __int128;
+
+    T m;
+    std::uint64_t am;
+    std::uint64_t reciprocal = 0; // floor((2^64 - 1) / |m|); 0: use the division
+    std::uint64_t shift = 0;
+    T low = 0; // the smallest half-space value
+    std::uint64_t deferrable = 1;
+};
+
+namespace Solver {
+
+template <class T>
+void MakePlain(CMatrix<T>& M)
+{
+    if (M.rowAxis == 1)
+        M.MaterializeTranspose();
+}
+
+// Start of storage row `row` of a plain matrix with `cols` columns.
+template <class T>
+T* Row(CMatrix<T>& M, std::size_t row, std::size_t cols)
+{
+    return M.data.data() + row * cols;
+}
+
+// target[j] = reduce(target[j] - source[j] f); the rows never overlap.
+template <class T, class Arithmetic>
+void SubtractMultiple(T* __restrict target, const T* __restrict source, T f, std::size_t count,
+                      const Arithmetic& arith)
+{
+    for (std::size_t j = 0; j < count; ++j)
+        target[j] = arith.Reduce(target[j] - source[j] * f);
+}
+
+// Widest panel of columns whose row operations are applied together.
+constexpr std::size_t kPanelWidth = 16;
+
+// target[j] = reduce(target[j] - sources[0][j] f[0] - sources[1][j] f[1] ...),
+// subtracting in that order and reducing once: with at most
+// DeferrableProducts() terms of reduced values this is the value of reducing
+// after every term (and in real arithmetic the same roundings).
+template <class T, class Arithmetic>
+void SubtractCombination(T* __restrict target, std::size_t count, const T* const* sources, const T* f,
+                         std::size_t terms, const Arithmetic& arith)
+{
+    if (terms == 0)
+        return;
+    for (std::size_t s = 0; s < terms; ++s) {
+        const T* __restrict source = sources[s];
+        const T fs = f[s];
+        for (std::size_t j = 0; j < count; ++j)
+            target[j] = target[j] - source[j] * fs;
+    }
+    for (std::size_t j = 0; j < count; ++j)
+        target[j] = arith.Reduce(target[j]);
+}
+
+} // namespace Solver
+
+// Brings A to upper triangular form in the row order perm, applying every
+// row operation to Y too. Returns 0, 1 (a column whose candidates are all
+// 0), 2 (a surplus row of Y not 0; only with more rows than columns) or 4 (a
+// pivot without inverse). After status 0, perm[c] is the storage row holding
+// the pivot of column c.
+//
+// Every value is the one of reducing after each single row operation. The
+// columns are taken in panels: pivots and multipliers are found column by
+// column inside the panel, while the columns right of it and Y receive the
+// panel's row operations in one pass per row, the products summed unreduced
+// and reduced once, which saves most of the reductions of a large system.
+// Only the first column sees the caller's unreduced values, whose products
+// may wrap, so its panel is one column wide.
+template <class T, class Arithmetic>
+    requires SolverArithmetic<Arithmetic, T>
+int GaussElimination(std::vector<std::size_t>& perm, CMatrix<T>& A, CMatrix<T>& Y, const Arithmetic& arith)
+{
+    using namespace Solver;
+    MakePlain(A);
+    MakePlain(Y);
+    if (A.RowCount() != Y.RowCount())
+        Fail("GaussElimination", 93, "Row dimensions of the two matrices given differ.");
+    if (A.size == 0) {
+        perm.clear();
+        return 0;
+    }
+    const std::size_t n = A.RowCount(), k = A.ColCount(), q = Y.ColCount();
+    perm.resize(n);
+    std::iota(perm.begin(), perm.end(), std::size_t(0));
+    const auto a = [&](std::size_t r) { return Row(A, perm[r], k); };
+    const auto y = [&](std::size_t r) { return Row(Y, perm[r], q); };
+    const std::size_t steps = std::min(n, k);
+    const std::size_t width = std::min<std::size_t>(kPanelWidth, arith.DeferrableProducts());
+
+    for (std::size_t c0 = 0; c0 < steps;) {
+        const std::size_t c1 = c0 == 0 ? 1 : std::min(steps, c0 + width);
+        // Inside the panel a row below pivot c keeps its multiplier in
+        // column c until the rest of the row has been updated.
+        std::size_t done = c0;
+        int status = 0;
+        for (std::size_t c = c0; c < c1; ++c) {
+            // The first maximum wins; values are compared as stored.
+            const auto zero = arith.Magnitude(T(0));
+            auto best = zero;
+            std::size_t pivot = c;
+            for (std::size_t r = c; r < n; ++r) {
+                const auto magnitude = arith.Magnitude(a(r)[c]);
+                if (magnitude > best) {
+                    best = magnitude;
+                    pivot = r;
+                }
+            }
+            if (best == zero) {
+                status = 1;
+                break;
+            }
+            std::swap(perm[c], perm[pivot]);
+            // Without a row below, the last pivot is left to the back-substitution.
+            if (c + 1 < n) {
+                // The pivot row does not change in this step, so neither does its inverse.
+                T inverse;
+                if (!arith.Invert(a(c)[c], inverse)) {
+                    status = 4;
+                    break;
+                }
+                const T* const pivotRow = a(c);
+                for (std::size_t r = c + 1; r < n; ++r) {
+                    T* const row = a(r);
+                    row[c] = arith.Reduce(inverse * row[c]);
+                    SubtractMultiple(row + c + 1, pivotRow + c + 1, row[c], c1 - c - 1, arith);
+                }
+            }
+            done = c + 1;
+        }
+
+        // The panel's row operations on the columns right of it and on Y:
+        // pivot rows in pivot order (each takes the operations of the pivots
+        // before it), then the rows below the panel's last pivot.
+        const T* sourcesA[kPanelWidth];
+        const T* sourcesY[kPanelWidth];
+        for (std::size_t r = c0; r < n; ++r) {
+            const std::size_t terms = std::min(r, done) - c0;
+            T* const row = a(r);
+            SubtractCombination(row + c1, k - c1, sourcesA, row + c0, terms, arith);
+            SubtractCombination(y(r), q, sourcesY, row + c0, terms, arith);
+            std::fill_n(row + c0, terms, T(0));
+            if (r < done) {
+                sourcesA[r - c0] = row + c1;
+                sourcesY[r - c0] = y(r);
+            }
+        }
+        if (status != 0)
+            return status;
+        c0 = c1;
+    }
+
+    // Surplus rows: every elimination step has reduced them, and their A
+    // entries are 0.
+    for (std::size_t r = k; r < n; ++r)
+        for (std::size_t j = 0; j < q; ++j)
+            if (y(r)[j] != T(0))
+                return 2;
+    return 0;
+}
+
+template <class T>
+int GaussElimination(std::vector<std::size_t>& perm, CMatrix<T>& A, CMatrix<T>& Y, const std::type_identity_t<T>& m)
+{
+    return GaussElimination(perm, A, Y, CModularArithmetic<T>(m));
+}
+
+// Solves the triangular system that GaussElimination left in U (same perm)
+// into Y. Returns 0, or 4 when a diagonal entry has no inverse. U is only
+// read; rows perm[k..n-1] of Y are not touched.
+template <class T, class Arithmetic>
+    requires SolverArithmetic<Arithmetic, T>
+int TriangularBackSub(const std::vector<std::size_t>& perm, CMatrix<T>& U, CMatrix<T>& Y, const Arithmetic& arith)
+{
+    using namespace Solver;
+    MakePlain(U);
+    MakePlain(Y);
+    if (U.size == 0)
+        return 0;
+    const std::size_t n = U.RowCount(), k = U.ColCount(), q = Y.ColCount();
+    if (n < k)
+        Fail("TriangularBackSub", 258, "Column dimension higher than row dimension.");
+    for (std::size_t p = k; p-- > 0;) {
+        T inverse;
+        if (!arith.Invert(Row(U, perm[p], k)[p], inverse))
+            return 4;
+        T* const rowP = Row(Y, perm[p], q);
+        for (std::size_t j = 0; j < q; ++j)
+            rowP[j] = arith.Reduce(rowP[j] * inverse);
+        for (std::size_t i = p; i-- > 0;)
+            SubtractMultiple(Row(Y, perm[i], q), rowP, Row(U, perm[i], k)[p], q, arith);
+    }
+    return 0;
+}
+
+template <class T>
+int TriangularBackSub(const std::vector<std::size_t>& perm, CMatrix<T>& U, CMatrix<T>& Y,
+                      const std::type_identity_t<T>& m)
+{
+    return TriangularBackSub(perm, U, Y, CModularArithmetic<T>(m));
+}
+
+// out (a fresh matrix) receives the rows of X in the order of perm: row i of
+// out is row perm[i] of X. Every entry of perm must be below X's row count.
+template <class T>
+void SortRows(CMatrix<T>& out, const std::vector<std::size_t>& perm, CMatrix<T>& X)
+{
+    Solver::MakePlain(X);
+    if (X.size == 0) {
+        if (!perm.empty())
+            Fail("SortRows", 350, "Row index list size is not equal to matrix row count.");
+        out.Resize(0, 0);
+        return;
+    }
+    const std::size_t n = X.RowCount(), k = X.ColCount();
+    if (perm.size() != n)
+        Fail("SortRows", 350, "Row index list size is not equal to matrix row count.");
+    out.Resize(n, k);
+    for (std::size_t i = 0; i < n; ++i)
+        std::copy_n(Solver::Row(X, perm[i], k), k, out.data.data() + i * k);
+}
+
+} // namespace Kiv

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "algebra/solvers.h"
+
+using Kiv::CMatrix;
+using Kiv::CModularArithmetic;
+using Kiv::GaussElimination;
+using Kiv::ModularInverse;
+using Kiv::ReduceHalfSpace;
+using Kiv::SortRows;
+using Kiv::TriangularBackSub;
+
+namespace {
+
+using Rows = std::vector<std::vector<long>>;
+using Perm = std::vector<std::size_t>;
+constexpr long kMin = std::numeric_limits<long>::min();
+constexpr long kMax = std::numeric_limits<long>::max();
+
+CMatrix<long> Matrix(const Rows& rows)
+{
+    CMatrix<long> m;
+    m.SetSize(rows.size(), rows.empty() ? 0 : rows[0].size());
+    for (std::size_t r = 0; r < m.RowCount(); ++r)
+        for (std::size_t c = 0; c < m.ColCount(); ++c)
+            *m.GetElementAddress(r, c) = rows[r][c];
+    return m;
+}
+
+Rows View(const CMatrix<long>& m)
+{
+    Rows rows(m.RowCount(), std::vector<long>(m.ColCount()));
+    for (std::size_t r = 0; r < m.RowCount(); ++r)
+        for (std::size_t c = 0; c < m.ColCount(); ++c)
+            rows[r][c] = *m.GetElementAddress(r, c);
+    return rows;
+}
+
+std::string ErrorText(auto&& call)
+{
+    try {
+        call();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
+// The elimination exactly as specified: every update reduced at once, the
+// pivot inverse computed again for every row.
+int ReferenceElimination(Perm& perm, Rows& A, Rows& Y, long m)
+{
+    const std::size_t n = A.size(), k = n ? A[0].size() : 0, q = n ? Y[0].size() : 0;
+    perm.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        perm[i] = i;
+    for (std::size_t c = 0; c < std::min(n, k); ++c) {
+        std::uint64_t best = 0;
+        std::size_t pivot = c;
+        for (std::size_t r = c; r < n; ++r)
+            if (Kiv::UnsignedMagnitude(A[perm[r]][c]) > best) {
+                best = Kiv::UnsignedMagnitude(A[perm[r]][c]);
+                pivot = r;
+            }
+        if (best == 0)
+            return 1;
+        std::swap(perm[c], perm[pivot]);
+        for (std::size_t r = c + 1; r < n; ++r) {
+            const long inv = ModularInverse(A[perm[c]][c], m);
+            if (inv == 0)
+                return 4;
+            const long f = ReduceHalfSpace(inv * A[perm[r]][c], m);
+            for (std::size_t j = c + 1; j < k; ++j)
+                A[perm[r]][j] = ReduceHalfSpace(A[perm[r]][j] - A[perm[c]][j] * f, m);
+            for (std::size_t j = 0; j < q; ++j)
+                Y[perm[r]][j] = ReduceHalfSpace(Y[perm[r]][j] - Y[perm[c]][j] * f, m);
+            A[perm[r]][c] = 0;
+        }
+    }
+    for (std::size_t i = k; i < n; ++i)
+        for (std::size_t j = 0; j < q; ++j)
+            if (Y[perm[i]][j] != 0)
+                return 2;
+    return 0;
+}
+
+// The inverse by search: the half-space r with r a = 1 (mod |m|), or 0.
+long BruteForceInverse(long a, long m)
+{
+    for (long r = -m / 2; m > 1 && r <= m / 2; ++r)
+        if (ReduceHalfSpace(r, m) == r && ReduceHalfSpace(r * a, m) == 1)
+            return r;
+    return 0;
+}
+
+TEST(ModularInverse, Examples)
+{
+    struct Case {
+        long a, m, inverse;
+    };
+    for (const Case& c : std::vector<Case>{
+             {3, 7, -2}, {6, 7, -1}, {-1, 9, -1}, {4, 9, -2}, {2, 4, 0}, {0, 7, 0}, {5, 1, 0}, {kMin, 7, -1}})
+        EXPECT_EQ(ModularInverse(c.a, c.m), c.inverse) << c.a << " mod " << c.m;
+}
+
+TEST(ModularInverse, MatchesSearchForEveryResidue)
+{
+    for (long m = 1; m <= 60; ++m)
+        for (long a = -2 * m; a <= 2 * m; ++a)
+            ASSERT_EQ(ModularInverse(a, m), BruteForceInverse(a, m)) << a << " mod " << m;
+}
+
+TEST(ModularInverse, LargeModuli)
+{
+    for (const long m : {2147483647L, 4294967291L, 4294967295L}) {
+        std::mt19937_64 rng(m);
+        for (int i = 0; i < 200; ++i) {
+            const long a = static_cast<long>(rng());
+            const long inv = ModularInverse(a, m);
+            if (inv != 0) {
+                EXPECT_EQ(ReduceHalfSpace(static_cast<long>((__int128)inv * ReduceHalfSpace(a, m) % m), m), 1);
+            } else {
+                EXPECT_NE(std::gcd(ReduceHalfSpace(a, m), m), 1);
+            }
+            EXPECT_EQ(ReduceHalfSpace(inv, m), inv);
+        }
+    }
+}
+
+// The fast reduction must agree with the plain one everywhere.
+TEST(ModularArithmetic, ReduceEqualsReduceHalfSpace)
+{
+    std::mt19937_64 rng(1);
+    const std::vector<long> moduli{1, 2, 3, 7, 8, 1000, 65537, 2147483647, 2147483648, 4294967291, 4294967295,
+                                   4294967296, 4294967311, kMax, -7, -4294967295};
+    for (const long m : moduli) {
+        const CModularArithmetic<long> arith(m);
+        std::vector<long> values{0, 1, -1, kMin, kMax, kMin + 1, kMax - 1, m, -m, m / 2, -(m / 2), m / 2 + 1};
+        for (int i = 0; i < 2000; ++i)
+            values.push_back(static_cast<long>(rng()) >> (rng() % 64));
+        for (const long v : values)
+            ASSERT_EQ(arith.Reduce(v), ReduceHalfSpace(v, m)) << v << " mod " << m;
+    }
+}
+
+TEST(GaussElimination, WorkedExample)
+{
+    CMatrix<long> A = Matrix({{1, 2}, {3, 4}}), Y = Matrix({{1}, {0}});
+    Perm perm;
+    ASSERT_EQ(GaussElimination(perm, A, Y, 7), 0);
+    EXPECT_EQ(perm, (Perm{1, 0}));
+    EXPECT_EQ(View(A), (Rows{{0, 3}, {3, 4}}));
+    EXPECT_EQ(View(Y), (Rows{{1}, {0}}));
+    ASSERT_EQ(TriangularBackSub(perm, A, Y, 7), 0);
+    EXPECT_EQ(View(Y), (Rows{{-2}, {-2}}));
+    CMatrix<long> X;
+    SortRows(X, perm, Y);
+    EXPECT_EQ(View(X), (Rows{{-2}, {-2}}));
+}
+
+TEST(GaussElimination, StatusCodes)
+{
+    struct Case {
+        Rows A, Y;
+        long m;
+        int elimination, backSubstitution; // -1: not reached
+    };
+    const std::vector<Case> cases{
+        {{{7, 1}, {1, 0}}, {{1}, {0}}, 7, 4, -1},     // stored 7 is the largest and has no inverse
+        {{{2}}, {{1}}, 4, 0, 4},                      // no row below: the back-substitution finds it
+        {{{1}, {2}}, {{3}, {6}}, 7, 0, 0},            // surplus row consistent
+        {{{1}, {2}}, {{3}, {5}}, 7, 2, -1},           // surplus row inconsistent
+        {{{0, 1}, {0, 2}}, {{1}, {1}}, 7, 1, -1},     // first column all zero
+        {{{1, 1}, {1, 1}}, {{1}, {0}}, 7, 1, -1},     // second column eliminated to zero
+        {{{kMin, 1}, {1, 1}}, {{1}, {0}}, 8, 4, -1},  // |INT64_MIN| is the largest magnitude
+        {{{1}}, {{kMin}}, 1, 0, 4},                   // everything is 0 modulo 1
+    };
+    for (const Case& c : cases) {
+        CMatrix<long> A = Matrix(c.A), Y = Matrix(c.Y);
+        Perm perm;
+        EXPECT_EQ(GaussElimination(perm, A, Y, c.m), c.elimination);
+        if (c.backSubstitution >= 0) {
+            EXPECT_EQ(TriangularBackSub(perm, A, Y, c.m), c.backSubstitution);
+        }
+    }
+}
+
+TEST(GaussElimination, SurplusRowsAreReduced)
+{
+    CMatrix<long> A = Matrix({{1}, {2}}), Y = Matrix({{3}, {6}});
+    Perm perm;
+    ASSERT_EQ(GaussElimination(perm, A, Y, 7), 0);
+    EXPECT_EQ(perm, (Perm{1, 0}));
+    EXPECT_EQ(View(A), (Rows{{0}, {2}}));
+    EXPECT_EQ(View(Y), (Rows{{0}, {6}}));
+    CMatrix<long> X;
+    SortRows(X, perm, Y);
+    EXPECT_EQ(View(X), (Rows{{6}, {0}})); // one row per column, then the surplus row
+}
+
+TEST(GaussElimination, TransposedViewsAreMadePlain)
+{
+    CMatrix<long> A = Matrix({{1, 3}, {2, 4}}); // storage of the transpose of [[1, 2], [3, 4]]
+    std::swap(A.rowAxis, A.colAxis);
+    CMatrix<long> Y = Matrix({{1}, {0}});
+    Perm perm;
+    ASSERT_EQ(GaussElimination(perm, A, Y, 7), 0);
+    EXPECT_EQ(A.rowAxis, 0u);
+    EXPECT_EQ(View(A), (Rows{{0, 3}, {3, 4}}));
+}
+
+TEST(Solvers, Errors)
+{
+    const std::string rows = "GaussElimination, line 93: Row dimensions of the two matrices given differ.";
+    const std::string cols = "TriangularBackSub, line 258: Column dimension higher than row dimension.";
+    const std::string perms = "SortRows, line 350: Row index list size is not equal to matrix row count.";
+    Perm perm;
+    CMatrix<long> A = Matrix({{1}, {2}}), Y3 = Matrix({{1}, {2}, {3}}), empty, Y1 = Matrix({{1}});
+    EXPECT_EQ(ErrorText([&] { GaussElimination(perm, A, Y3, 7L); }), rows);
+    EXPECT_EQ(ErrorText([&] { GaussElimination(perm, empty, Y1, 7L); }), rows);
+    CMatrix<long> wide = Matrix({{1, 2}}), Y = Matrix({{1}});
+    EXPECT_EQ(ErrorText([&] { TriangularBackSub(Perm{0}, wide, Y, 7L); }), cols);
+    CMatrix<long> X = Matrix({{1}, {2}}), out;
+    EXPECT_EQ(ErrorText([&] { SortRows(out, Perm{0}, X); }), perms);
+    EXPECT_EQ(ErrorText([&] { SortRows(out, Perm{0}, empty); }), perms);
+}
+
+TEST(Solvers, EmptySystem)
+{
+    CMatrix<long> A, Y, X;
+    Perm perm{5};
+    EXPECT_EQ(GaussElimination(perm, A, Y, 7), 0);
+    EXPECT_TRUE(perm.empty());
+    EXPECT_EQ(TriangularBackSub(perm, A, Y, 7), 0);
+    SortRows(X, perm, Y);
+    EXPECT_EQ(X.size, 0u);
+}
+
+// Random systems against the specified order of operations, state after a
+// failure included: shapes with surplus rows or columns, caller values that
+// wrap in the first column, moduli on both sides of the deferred-reduction
+// bound and small ones that make pivots fail.
+TEST(GaussElimination, MatchesSpecifiedOrderOnRandomSystems)
+{
+    std::mt19937_64 rng(7);
+    const std::vector<long> moduli{2147483647, 4294967291, 4294967311, 1000003, 35, 221, 4096, 7, 6, 2, 1};
+    int statuses[5] = {};
+    for (const long m : moduli)
+        for (int trial = 0; trial < 12; ++trial) {
+            const std::size_t n = 1 + rng() % 24, k = 1 + rng() % 24, q = 1 + rng() % 3;
+            const bool raw = trial % 3 == 0, sparse = trial % 4 == 1;
+            const auto value = [&]() -> long {
+                if (sparse && rng() % 3 != 0)
+                    return 0;
+                return raw ? static_cast<long>(rng()) : ReduceHalfSpace(static_cast<long>(rng()), m);
+            };
+            Rows a(n, std::vector<long>(k)), y(n, std::vector<long>(q));
+            for (auto& row : a)
+                for (long& v : row)
+                    v = value();
+            for (auto& row : y)
+                for (long& v : row)
+                    v = value();
+            CMatrix<long> A = Matrix(a), Y = Matrix(y);
+            Perm perm, expectedPerm;
+            const int status = GaussElimination(perm, A, Y, m);
+            ASSERT_EQ(status, ReferenceElimination(expectedPerm, a, y, m)) << m << " " << n << "x" << k;
+            ++statuses[status];
+            ASSERT_EQ(perm, expectedPerm);
+            ASSERT_EQ(View(A), a);
+            ASSERT_EQ(View(Y), y);
+        }
+    EXPECT_GT(statuses[0], 0);
+    EXPECT_GT(statuses[4], 0);
+}
+
+// A solved square system satisfies A X = Y modulo m.
+TEST(Solvers, SolutionSatisfiesTheSystem)
+{
+    const long m = 2147483647;
+    std::mt19937_64 rng(3);
+    const std::size_t n = 40;
+    Rows a(n, std::vector<long>(n)), y(n, std::vector<long>(1));
+    for (auto& row : a)
+        for (long& v : row)
+            v = ReduceHalfSpace(static_cast<long>(rng()), m);
+    for (auto& row : y)
+        row[0] = ReduceHalfSpace(static_cast<long>(rng()), m);
+    CMatrix<long> A = Matrix(a), Y = Matrix(y), X;
+    Perm perm;
+    ASSERT_EQ(GaussElimination(perm, A, Y, m), 0);
+    ASSERT_EQ(TriangularBackSub(perm, A, Y, m), 0);
+    SortRows(X, perm, Y);
+    for (std::size_t r = 0; r < n; ++r) {
+        __int128 sum = 0;
+        for (std::size_t c = 0; c < n; ++c)
+            sum += (__int128)a[r][c] * *X.GetElementAddress(c, 0);
+        EXPECT_EQ(ReduceHalfSpace(static_cast<long>(sum % m), m), y[r][0]);
+    }
+}
+
+} // namespace
