@@ -34,21 +34,31 @@ void ClearElements(CMatrix<T>& M)
     std::fill(M.data.begin(), M.data.end(), T(0));
 }
 
-// Calls entry(k, n, x, sign) for every column member x (position n) that the
-// rule admits with the source blade a and whose product blade a ^ x is a row
-// member (position k); sign is the reordering sign of the product's order.
-// For a fixed x, a -> a ^ x is one-to-one, so no element is visited twice.
+// Whether the rule admits the pair (a, x) and its product blade a ^ x is a
+// row member; k receives the row position and sign the reordering sign of
+// the product's order.
+template <class Rule, class Blade>
+bool ProductEntry(unsigned& k, int& sign, BladeId a, BladeId x, const CBladeMask<Blade>& row_mask,
+                  bool left_to_right)
+{
+    if (!Rule::Admits(a, x) || !row_mask.GetIndex(k, a ^ x))
+        return false;
+    sign = left_to_right ? ReorderSign<Blade>(a, x) : ReorderSign<Blade>(x, a);
+    return true;
+}
+
+// Calls entry(k, n, x, sign) for every column member x (position n) that
+// meets the source blade a in a row (position k). For a fixed x,
+// a -> a ^ x is one-to-one, so no element is visited twice.
 template <class Rule, class Blade, class Entry>
 void ForEachProductEntry(BladeId a, const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask,
                          bool left_to_right, Entry&& entry)
 {
     for (const auto [x, n] : col_mask) {
-        if (!Rule::Admits(a, x))
-            continue;
         unsigned k = 0;
-        if (!row_mask.GetIndex(k, a ^ x))
-            continue;
-        entry(k, n, x, left_to_right ? ReorderSign<Blade>(a, x) : ReorderSign<Blade>(x, a));
+        int sign = 1;
+        if (ProductEntry<Rule>(k, sign, a, x, row_mask, left_to_right))
+            entry(k, n, x, sign);
     }
 }
 
@@ -113,7 +123,8 @@ void _EvalProductMatrix(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, c
 
 // Stacked form: block m holds the matrix of mvs[m] over the blades that
 // mvs[0] stores; a later multivector lacking one of those that takes part
-// fails in GetValue. No involutions.
+// fails in GetValue. No involutions. Columns are filled in ascending order,
+// mvs[0]'s blades within each, so a failure leaves later columns untouched.
 template <class Rule, class T, class Blade>
 void _EvalProductMatrix(CMatrix<T>& M, const std::vector<CDynamicMultivector<T, Blade>>& mvs,
                         const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask, bool left_to_right)
@@ -124,15 +135,16 @@ void _EvalProductMatrix(CMatrix<T>& M, const std::vector<CDynamicMultivector<T, 
         const std::size_t rows = row_mask.Count();
         M.SetSize(mvs.size() * rows, col_mask.Count());
         detail::ClearElements(M);
-        for (const auto& entry : mvs[0].coefficients) {
-            const BladeId a = entry.first;
-            detail::ForEachProductEntry<Rule>(a, col_mask, row_mask, left_to_right,
-                                              [&](unsigned k, unsigned n, BladeId, int s) {
-                                                  for (std::size_t m = 0; m < mvs.size(); ++m)
-                                                      *M.GetElementAddress(m * rows + k, n) =
-                                                          ApplySign(s, mvs[m].GetValue(a));
-                                              });
-        }
+        for (const auto [x, n] : col_mask)
+            for (const auto& entry : mvs[0].coefficients) {
+                const BladeId a = entry.first;
+                unsigned k = 0;
+                int s = 1;
+                if (!detail::ProductEntry<Rule>(k, s, a, x, row_mask, left_to_right))
+                    continue;
+                for (std::size_t m = 0; m < mvs.size(); ++m)
+                    *M.GetElementAddress(m * rows + k, n) = ApplySign(s, mvs[m].GetValue(a));
+            }
     });
 }
 

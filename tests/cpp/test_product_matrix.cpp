@@ -239,14 +239,6 @@ TEST(ProductMatrix, NegativeZeroWhereAZeroCoefficientTakesANegativeSign)
 TEST(ProductMatrix, FailureTexts)
 {
     const auto all = MaskOf<IntMV>({0, 1, 2, 3});
-    const auto text = [](auto&& call) {
-        try {
-            call();
-        } catch (const std::runtime_error& e) {
-            return std::string(e.what());
-        }
-        return std::string("no failure");
-    };
     const std::string stacked[] = {
         "EvalProductMatrixArray_GP, line 661: Error evaluating product matrix from geometric product",
         "EvalProductMatrixArray_IP, line 781: Error evaluating product matrix from inner product",
@@ -254,11 +246,11 @@ TEST(ProductMatrix, FailureTexts)
     const std::vector<IntMV> missing{Make<IntMV>({{1, 2}, {2, 3}}), Make<IntMV>({{1, 4}})};
     for (int k = 0; k < 3; ++k) {
         CMatrix<long> M;
-        EXPECT_EQ(text([&] { Kinds<IntMV>()[k].stacked(M, {}, all, all, true); }),
+        EXPECT_EQ(FailureText([&] { Kinds<IntMV>()[k].stacked(M, {}, all, all, true); }),
                   "_EvalProductMatrix, line 331: List of multivectors is empty\n"
                   "_EvalProductMatrix, line 342: Error evaluating product matrix\n" + stacked[k]);
         EXPECT_EQ(M.size, 0u) << "fails before sizing";
-        EXPECT_EQ(text([&] { Kinds<IntMV>()[k].stacked(M, missing, MaskOf<IntMV>({1, 3}), all, true); }),
+        EXPECT_EQ(FailureText([&] { Kinds<IntMV>()[k].stacked(M, missing, MaskOf<IntMV>({1, 3}), all, true); }),
                   "GetValue, line 266: Invalid blade index\n"
                   "_EvalProductMatrix, line 342: Error evaluating product matrix\n" + stacked[k]);
     }
@@ -272,16 +264,30 @@ TEST(ProductMatrix, FailureTexts)
     const auto real_all = MaskOf<RealMV>({0, 1, 2, 3});
     for (int k = 0; k < 3; ++k) {
         CMatrix<double> M;
-        EXPECT_EQ(text([&] { Kinds<RealMV>()[k].plain(M, Make<RealMV>({{9, 1.0}}), real_all, real_all, true, 0, 0); }),
+        EXPECT_EQ(FailureText([&] { Kinds<RealMV>()[k].plain(M, Make<RealMV>({{9, 1.0}}), real_all, real_all, true, 0, 0); }),
                   "GetIndex, line 188: Corrupted CBladeMask instance\n"
                   "_EvalProductMatrix, line 275: Error evaluating product matrix\n" + plain[k]);
         CMatrix<double> tensor;
         tensor.SetSize3D(2, 2, 2);
-        EXPECT_EQ(text([&] { Kinds<RealMV>()[k].plain(tensor, RealMV(), real_all, real_all, true, 0, 0); }),
+        EXPECT_EQ(FailureText([&] { Kinds<RealMV>()[k].plain(tensor, RealMV(), real_all, real_all, true, 0, 0); }),
                   "Resize, line 228: Can only resize to array of same dimension\n"
                   "Resize, line 124: Error resizing matrix:\n"
                   "_EvalProductMatrix, line 275: Error evaluating product matrix\n" + plain[k]);
     }
+}
+
+// The stacked form fills column after column, the first multivector's
+// blades within each: blade 2, missing from the second multivector, fails at
+// column blade 1, so the column of blade 3 is never written.
+TEST(ProductMatrix, StackedFailureLeavesLaterColumnsUntouched)
+{
+    const std::vector<IntMV> missing{Make<IntMV>({{1, 2}, {2, 3}}), Make<IntMV>({{1, 4}})};
+    CMatrix<long> M;
+    EXPECT_NE(FailureText([&] {
+                  GA::EvalProductMatrixArray_GP(M, missing, MaskOf<IntMV>({1, 3}), MaskOf<IntMV>({0, 1, 2, 3}), true);
+              }),
+              "<no error>");
+    EXPECT_EQ(Column(M), (std::vector<long>{2, 0, 0, 0, 0, 0, -3, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(ProductMatrix, Diagonals)
