@@ -93,6 +93,19 @@ TEST(BladeProjection, NegligibleBladeGivesEmptyResultWithAsPrecision)
     EXPECT_EQ(r.precision, 0.5);
 }
 
+TEST(BladeProjection, ResultsCarryAsPrecision)
+{
+    RealMV A = Make<RealMV>({{1, 1.0}, {2, 1.0}});
+    A.precision = 0.25;
+    RealMV N = Make<RealMV>({{1, 1.0}});
+    N.precision = 0.5;
+    std::vector<RealMV> projected, rejected;
+    GA::Project(projected, N, {A});
+    GA::Reject(rejected, N, {A});
+    for (const RealMV& r : {GA::Project(A, N), GA::Reject(A, N), projected.at(0), rejected.at(0)})
+        EXPECT_EQ(r.precision, 0.25);
+}
+
 TEST(BladeProjection, FailureFrames)
 {
     const RealMV e1 = Make<RealMV>({{1, 1.0}});

@@ -138,6 +138,33 @@ TEST(JoinMeet, Values)
     EXPECT_EQ(Entries(GA::Meet(Make<IntMV>({{3, 1}}), Make<IntMV>({{3, 1}}))), (IntMap{{3, -1}}));
 }
 
+TEST(JoinMeet, ResultPrecisionFollowsTheOperandThatIsKept)
+{
+    const auto withPrecision = [](BladeId id, double precision) {
+        RealMV m = Make<RealMV>({{id, 1.0}});
+        m.precision = precision;
+        return m;
+    };
+    const struct {
+        BladeId a, b;
+        double expected;
+    } joins[] = {
+        {1, 2, 0.25},  // equal grades: a copy of A
+        {1, 3, 0.5},   // the higher grade: a copy of B
+        {0, 4, 0.5},   // a scalar A: B normalised
+        {4, 0, 0.25},  // a scalar B: A normalised
+    };
+    for (const auto& c : joins)
+        EXPECT_EQ(GA::Join(withPrecision(c.a, 0.25), withPrecision(c.b, 0.5)).precision, c.expected) << c.a << c.b;
+    // The meet keeps the precision of the join of the duals.
+    const struct {
+        BladeId a, b;
+        double expected;
+    } meets[] = {{3, 6, 0.25}, {1, 3, 0.25}, {3, 1, 0.5}};
+    for (const auto& c : meets)
+        EXPECT_EQ(GA::Meet(withPrecision(c.a, 0.25), withPrecision(c.b, 0.5)).precision, c.expected) << c.a << c.b;
+}
+
 TEST(JoinMeet, ZeroMagnitudes)
 {
     const std::string joinFrame = "\nJoin, line 624: Error computing blade join";
@@ -174,6 +201,15 @@ TEST(FactorizeVersor, ScaleAndFactors)
         const auto [scale, factors] = GA::FactorizeVersor(v);
         EXPECT_EQ(Entries(scale), c.scale);
         EXPECT_EQ(AllEntries(factors), c.factors);
+    }
+    // Scale and factors carry V's precision, also the scale 1 put in for a
+    // negligible scalar part.
+    for (RealMV v : {Make<RealMV>({{3, 1.0}}), RealMV{}}) {
+        v.precision = 0.25;
+        const auto [scale, factors] = GA::FactorizeVersor(v);
+        EXPECT_EQ(scale.precision, 0.25);
+        for (const RealMV& f : factors)
+            EXPECT_EQ(f.precision, 0.25);
     }
     RealMV negligible = Make<RealMV>({{0, 1e-13}});
     negligible.precision = 1e-12;

@@ -92,10 +92,28 @@ int ReferenceElimination(Perm& perm, Rows& A, Rows& Y, long m)
     return 0;
 }
 
+// The back-substitution exactly as specified, every update reduced at once.
+int ReferenceBackSubstitution(const Perm& perm, const Rows& U, Rows& Y, long m)
+{
+    const std::size_t k = U[0].size(), q = Y[0].size();
+    for (std::size_t p = k; p-- > 0;) {
+        const long inv = ModularInverse(U[perm[p]][p], m);
+        if (inv == 0)
+            return 4;
+        for (std::size_t j = 0; j < q; ++j)
+            Y[perm[p]][j] = ReduceHalfSpace(Y[perm[p]][j] * inv, m);
+        for (std::size_t i = p; i-- > 0;)
+            for (std::size_t j = 0; j < q; ++j)
+                Y[perm[i]][j] = ReduceHalfSpace(Y[perm[i]][j] - Y[perm[p]][j] * U[perm[i]][p], m);
+    }
+    return 0;
+}
+
 // The inverse by search: the half-space r with r a = 1 (mod |m|), or 0.
 long BruteForceInverse(long a, long m)
 {
-    for (long r = -m / 2; m > 1 && r <= m / 2; ++r)
+    const long am = m < 0 ? -m : m;
+    for (long r = -am / 2; am > 1 && r <= am / 2; ++r)
         if (ReduceHalfSpace(r, m) == r && ReduceHalfSpace(r * a, m) == 1)
             return r;
     return 0;
@@ -113,8 +131,8 @@ TEST(ModularInverse, Examples)
 
 TEST(ModularInverse, MatchesSearchForEveryResidue)
 {
-    for (long m = 1; m <= 60; ++m)
-        for (long a = -2 * m; a <= 2 * m; ++a)
+    for (long m = -60; m <= 60; ++m)
+        for (long a = -120; m != 0 && a <= 120; ++a)
             ASSERT_EQ(ModularInverse(a, m), BruteForceInverse(a, m)) << a << " mod " << m;
 }
 
@@ -247,11 +265,13 @@ TEST(Solvers, EmptySystem)
 // Random systems against the specified order of operations, state after a
 // failure included: shapes with surplus rows or columns, caller values that
 // wrap in the first column, moduli on both sides of the deferred-reduction
-// bound and small ones that make pivots fail.
+// bound, negative ones and small ones that make pivots fail. The
+// back-substitution follows a successful square or tall elimination.
 TEST(GaussElimination, MatchesSpecifiedOrderOnRandomSystems)
 {
     std::mt19937_64 rng(7);
-    const std::vector<long> moduli{2147483647, 4294967291, 4294967311, 1000003, 35, 221, 4096, 7, 6, 2, 1};
+    const std::vector<long> moduli{2147483647, 4294967291, 4294967311, 1000003, 35, 221, 4096, 7, 6, 2, 1,
+                                   -4294967291, -221};
     int statuses[5] = {};
     for (const long m : moduli)
         for (int trial = 0; trial < 12; ++trial) {
@@ -277,9 +297,39 @@ TEST(GaussElimination, MatchesSpecifiedOrderOnRandomSystems)
             ASSERT_EQ(perm, expectedPerm);
             ASSERT_EQ(View(A), a);
             ASSERT_EQ(View(Y), y);
+            if (status == 0 && n >= k) {
+                ASSERT_EQ(TriangularBackSub(perm, A, Y, m), ReferenceBackSubstitution(perm, a, y, m));
+                ASSERT_EQ(View(Y), y);
+            }
         }
     EXPECT_GT(statuses[0], 0);
     EXPECT_GT(statuses[4], 0);
+}
+
+// The deferred sums at their largest: pivots h = |m| >> 1 with multipliers
+// h, so each of a panel's products adds h^2 to a row that starts at h. One
+// product more than the panel allows would wrap and change the result.
+TEST(GaussElimination, DeferredSumsAtTheBound)
+{
+    constexpr std::size_t panel = 16, n = panel + 2;
+    for (const long m : {4294967295L, 4294967291L, 3037000493L, 2147483647L, 1518500249L, 1073741789L}) {
+        const long h = m >> 1, a = ReduceHalfSpace(h * h, m); // h^-1 a = h
+        Rows rows(n, std::vector<long>(n, 0)), y(n, std::vector<long>(1, -h));
+        rows[0][0] = 1;
+        for (std::size_t i = 1; i <= panel; ++i) {
+            rows[i][i] = h;
+            rows[i][n - 1] = -h;
+            rows[n - 1][i] = a;
+        }
+        rows[n - 1][n - 1] = h;
+        y[n - 1][0] = h;
+        CMatrix<long> A = Matrix(rows), Y = Matrix(y);
+        Perm perm, expectedPerm;
+        ASSERT_EQ(GaussElimination(perm, A, Y, m), ReferenceElimination(expectedPerm, rows, y, m)) << m;
+        EXPECT_EQ(perm, expectedPerm);
+        EXPECT_EQ(View(A), rows) << m;
+        EXPECT_EQ(View(Y), y) << m;
+    }
 }
 
 // A solved square system satisfies A X = Y modulo m.

@@ -7,7 +7,7 @@ import pytest
 
 import ostrel
 import quenby
-from helpers import mv
+from helpers import assert_docstrings, mv
 
 INT64_MIN = -(2**63)
 INT64_MAX = 2**63 - 1
@@ -33,13 +33,10 @@ DOCSTRINGS = {
     "blade_mask": "Return sorted list of blade ids present in a.",
 }
 
-@pytest.mark.parametrize("name", DOCSTRINGS)
-def test_registration(ga, name):
-    if name == "reduce" and ga is quenby:
-        assert not hasattr(quenby, name)
-        return
-    fn = getattr(ga, name)
-    assert fn.__doc__.split("\n", 2)[2] == DOCSTRINGS[name] + "\n"
+def test_docstrings():
+    assert_docstrings([ostrel], DOCSTRINGS)
+    assert_docstrings([quenby], {name: text for name, text in DOCSTRINGS.items() if name != "reduce"})
+    assert not hasattr(quenby, "reduce")
 
 
 def test_keyword_arguments(ga):

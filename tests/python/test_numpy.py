@@ -7,7 +7,7 @@ import pytest
 
 import ostrel
 import quenby
-from helpers import mv
+from helpers import assert_docstrings, mv
 
 DTYPE = {ostrel: np.int64, quenby: np.float64}
 
@@ -17,6 +17,21 @@ def assert_fresh_array(arr, module, shape):
     assert arr.dtype == DTYPE[module]
     assert arr.flags.c_contiguous and arr.flags.writeable and arr.flags.owndata
     assert arr.base is None
+
+
+def test_docstrings_and_array_signatures():
+    assert_docstrings(
+        (ostrel, quenby),
+        {
+            "to_matrix": "Extract coefficient column of a as a (n,1) numpy array.",
+            "to_matrix_batch": "Extract coefficients of a list of MVs into an (n_blades, n_mvs) array.",
+            "from_matrix": "Reconstruct a DynMV from a (n,1) numpy array and blade_ids.",
+            "from_matrix_batch": "Reconstruct a list of DynMV from an (n_blades, n_mvs) array.",
+        },
+    )
+    for ga, dtype in ((ostrel, "int64"), (quenby, "float64")):
+        assert ga.from_matrix.__doc__.startswith(f"from_matrix(arr: typing.Annotated[numpy.typing.ArrayLike, numpy.{dtype}]")
+        assert ga.to_matrix.__doc__.split("\n", 1)[0].endswith(f"-> numpy.typing.NDArray[numpy.{dtype}]")
 
 
 # ---- to_matrix / to_matrix_batch ------------------------------------------

@@ -39,12 +39,8 @@ def test_involution_forms(ga, product):
         a, b = random_mv(ga, rng, 5), random_mv(ga, rng, 5)
         for fa in (False, True):
             for fb in (False, True):
-                expected = plain(ga.rev(a) if fa else a, ga.rev(b) if fb else b).to_dict() \
-                    if hasattr(ga, "rev") else None
-                r, c = rev(a, fa, b, fb).to_dict(), conj(a, fa, b, fb).to_dict()
-                assert r == c
-                if expected is not None:
-                    assert r == expected
+                expected = plain(ga.rev(a) if fa else a, ga.rev(b) if fb else b).to_dict()
+                assert rev(a, fa, b, fb).to_dict() == conj(a, fa, b, fb).to_dict() == expected
         assert rev(a, False, b, False).to_dict() == plain(a, b).to_dict()
 
 
@@ -66,6 +62,11 @@ def test_refused_arguments(ga):
     assert ga.gp_rev(x, None, x, 0).to_dict() == {}
 
 
+def half_space(entries, m):
+    """Each coefficient reduced into -m/2 < r <= m/2, zeros dropped."""
+    return {k: r for k, v in entries.items() if (r := v % m - m * (v % m > m // 2))}
+
+
 def test_gp_mod():
     cases = [({2: 3}, {2: 4}, 5, {0: 2}),
              ({0: 1, 1: 1}, {0: 1, 1: 4}, 5, {}),
@@ -75,13 +76,10 @@ def test_gp_mod():
         assert ostrel.gp_mod(mv(ostrel, a), mv(ostrel, b), m).to_dict() == expected
     rng = random.Random(3)
     a, b = random_mv(ostrel, rng, 30), random_mv(ostrel, rng, 30)
-    assert all(-3 <= v <= 4 for v in ostrel.gp_mod(a, b, 8).to_dict().values())
-    exact = ostrel.gp(a, b).to_dict()
-    m = 4294967291
     big = mv(ostrel, {0: 2**31, 3: -(2**31) + 5})
-    reduced = ostrel.gp_mod(big, big, m).to_dict()
-    exact = ostrel.gp(big, big).to_dict()
-    assert reduced == {k: r for k, v in exact.items() if (r := (v % m) - m * ((v % m) > m // 2))}
+    for x, y, m in ((a, b, 8), (a, b, 7), (big, big, 4294967291)):
+        assert ostrel.gp_mod(x, y, m).to_dict() == half_space(ostrel.gp(x, y).to_dict(), m)
+    assert all(-3 <= v <= 4 for v in ostrel.gp_mod(a, b, 8).to_dict().values())
     with pytest.raises(ValueError):
         ostrel.gp_mod(a, b, 0)
     for bad in (-1, 2**32, 5.0):
