@@ -104,7 +104,7 @@ TEST(RealInverse, Cases)
     }
 }
 
-// The real elimination as specified: reciprocal then multiply, every
+// Reference real elimination in the plain order: reciprocal then multiply, every
 // product rounded before it is subtracted, one column after the other.
 int ReferenceRealSolve(std::vector<std::vector<double>> A, std::vector<double> y, std::vector<double>& x)
 {
@@ -149,7 +149,7 @@ int ReferenceRealSolve(std::vector<std::vector<double>> A, std::vector<double> y
 }
 
 // The real Inverse gives the reference's bits on random dense operands.
-TEST(RealInverse, MatchesSpecifiedRoundingOrder)
+TEST(RealInverse, MatchesReferenceRoundingOrder)
 {
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> coefficient(-1.0, 1.0);

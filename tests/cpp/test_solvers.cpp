@@ -54,7 +54,7 @@ std::string ErrorText(auto&& call)
     return "<no error>";
 }
 
-// The elimination exactly as specified: every update reduced at once, the
+// Reference elimination in the plain order: every update reduced at once, the
 // pivot inverse computed again for every row.
 int ReferenceElimination(Perm& perm, Rows& A, Rows& Y, long m)
 {
@@ -92,7 +92,7 @@ int ReferenceElimination(Perm& perm, Rows& A, Rows& Y, long m)
     return 0;
 }
 
-// The back-substitution exactly as specified, every update reduced at once.
+// Reference back-substitution in the plain order, every update reduced at once.
 int ReferenceBackSubstitution(const Perm& perm, const Rows& U, Rows& Y, long m)
 {
     const std::size_t k = U[0].size(), q = Y[0].size();
@@ -262,12 +262,12 @@ TEST(Solvers, EmptySystem)
     EXPECT_EQ(X.size, 0u);
 }
 
-// Random systems against the specified order of operations, state after a
+// Random systems against the plain reference order of operations, state after a
 // failure included: shapes with surplus rows or columns, caller values that
 // wrap in the first column, moduli on both sides of the deferred-reduction
 // bound, negative ones and small ones that make pivots fail. The
 // back-substitution follows a successful square or tall elimination.
-TEST(GaussElimination, MatchesSpecifiedOrderOnRandomSystems)
+TEST(GaussElimination, MatchesReferenceOrderOnRandomSystems)
 {
     std::mt19937_64 rng(7);
     const std::vector<long> moduli{2147483647, 4294967291, 4294967311, 1000003, 35, 221, 4096, 7, 6, 2, 1,
