@@ -23,7 +23,7 @@ CDynamicMultivector<T, Blade> InvolutionInverse(const CDynamicMultivector<T, Bla
     CDynamicMultivector<T, Blade> S;
     S.precision = A.precision;
     InnerKernel(S, A, false, A, true);
-    const T s = ScalarPart(S);
+    const T s = S.GetValueOrZero(0);
     if (s == T(0))
         Fail(name, ownLine, ownMessage);
     return Involution(A) / s;
@@ -60,7 +60,7 @@ CDynamicMultivector<T, Blade> ProjectUnsafe(const CDynamicMultivector<T, Blade>&
         S.precision = N.precision;
         InnerProductRev(S, N, false, N, true);
         const CDynamicMultivector<T, Blade> Ninv =
-            N.IsNegligible(detail::ScalarPart(S)) ? PseudoInverseBlade(N) : InverseBlade(N);
+            N.IsNegligible(S.GetValueOrZero(0)) ? PseudoInverseBlade(N) : InverseBlade(N);
         CDynamicMultivector<T, Blade> P;
         P.precision = A.precision;
         InnerProduct(P, A, N);

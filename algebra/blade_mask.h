@@ -118,6 +118,17 @@ CBladeMask<Blade> ToBladeMask(const std::vector<BladeId>& ids)
     return mask;
 }
 
+// The members of a mask in ascending order.
+template <class Blade>
+std::vector<BladeId> MaskIds(const CBladeMask<Blade>& mask)
+{
+    std::vector<BladeId> ids;
+    ids.reserve(mask.Count());
+    for (const auto [id, position] : mask)
+        ids.push_back(id);
+    return ids;
+}
+
 // M becomes a Count() x 1 column: A's coefficient at each member exactly as
 // stored (precision unused), 0 where A stores none. Ids outside the mask are
 // ignored.
@@ -126,11 +137,8 @@ void ToMatrix(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, const CBlad
 {
     Guarded("ToMatrix", 162, "Error converting multivector to matrix", [&] { M.SetSize(mask.Count(), 1); });
     std::fill(M.data.begin(), M.data.end(), T(0)); // a reused matrix keeps no old values
-    for (const auto [id, k] : mask) {
-        const auto it = A.coefficients.find(id);
-        if (it != A.coefficients.end())
-            *M.GetElementAddress(k, 0) = it->second;
-    }
+    for (const auto [id, k] : mask)
+        *M.GetElementAddress(k, 0) = A.GetValueOrZero(id);
 }
 
 // Stores column 0 of X at the members, inserting or overwriting; values are

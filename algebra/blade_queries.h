@@ -1,4 +1,4 @@
-// Queries on a multivector's entries that the blade algorithms share.
+// The grade check that the blade algorithms share.
 #pragma once
 
 #include <bit>
@@ -26,14 +26,6 @@ int SingleGrade(const CDynamicMultivector<T, Blade>& A, int line, const char* me
             Fail("operator()", line, message);
     }
     return grade;
-}
-
-// Scalar coefficient of S, 0 when absent.
-template <class T, class Blade>
-T ScalarPart(const CDynamicMultivector<T, Blade>& S)
-{
-    const auto it = S.coefficients.find(0);
-    return it == S.coefficients.end() ? T(0) : it->second;
 }
 
 } // namespace detail

@@ -19,15 +19,6 @@ namespace Kiv::GA {
 
 namespace detail {
 
-template <class T, class Blade>
-T SumOfSquares(const CDynamicMultivector<T, Blade>& v)
-{
-    T sum = 0;
-    for (const auto& [id, c] : v.coefficients)
-        sum = sum + c * c;
-    return sum;
-}
-
 // Sum over v's entries of ConjugateSign(id) v[id] w[id]; ids that w does not
 // hold add nothing.
 template <class T, class Blade>
@@ -250,7 +241,7 @@ CDynamicMultivector<T, Blade> Join(const CDynamicMultivector<T, Blade>& A, const
             std::size_t choice = F.size();
             for (std::size_t i = 0; i < F.size(); ++i) {
                 OuterProduct(wedge, J, F[i]);
-                const T sum = detail::SumOfSquares(wedge);
+                const T sum = SumOfSquares(wedge);
                 wedge.coefficients.clear();
                 if (sum > best) {
                     best = sum;
@@ -323,7 +314,7 @@ FactorizeVersor(const CDynamicMultivector<T, Blade>& V)
             W = next;
         }
         CDynamicMultivector<T, Blade> scale = GetGradeProjection(W, 0);
-        if (scale.IsNegligible(detail::ScalarPart(scale)))
+        if (scale.IsNegligible(scale.GetValueOrZero(0)))
             scale = detail::UnitBlade<T, Blade>(0, W.precision);
         return std::pair{scale, factors};
     });

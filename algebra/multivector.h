@@ -85,6 +85,13 @@ public:
             Fail("GetValue", 266, "Invalid blade index");
         return it->second;
     }
+
+    // The stored coefficient, or 0 where none is stored; never inserts.
+    T GetValueOrZero(BladeId id) const
+    {
+        const auto it = coefficients.find(id);
+        return it == coefficients.end() ? T(0) : it->second;
+    }
 };
 
 // A with every coefficient divided by s; zero quotients stay stored.
@@ -103,14 +110,23 @@ CDynamicMultivector<T, Blade> operator/(const CDynamicMultivector<T, Blade>& A, 
     });
 }
 
-// Square root of the sum of squares of every stored coefficient. Integer
-// sums wrap like every other sum; a wrapped negative sum has no root.
+// Sum of v * v over every stored coefficient, no precision test; integer
+// sums wrap like every other sum.
 template <class T, class Blade>
-T GetMagnitude(const CDynamicMultivector<T, Blade>& A)
+T SumOfSquares(const CDynamicMultivector<T, Blade>& A)
 {
     T sum = 0;
     for (const auto& [id, v] : A.coefficients)
         sum = sum + v * v;
+    return sum;
+}
+
+// Square root of the sum of squares; a wrapped negative integer sum has no
+// root.
+template <class T, class Blade>
+T GetMagnitude(const CDynamicMultivector<T, Blade>& A)
+{
+    const T sum = SumOfSquares(A);
     if constexpr (IsIntegerCoefficient<T>) {
         if (sum < 0)
             Fail("GetMagnitude", 1290, "Sum of squares exceeds the coefficient range");

@@ -10,17 +10,6 @@
 
 namespace Kiv::GA {
 
-// The members of a mask in ascending order.
-template <class Blade>
-std::vector<BladeId> MaskIds(const CBladeMask<Blade>& mask)
-{
-    std::vector<BladeId> ids;
-    ids.reserve(mask.Count());
-    for (const auto [id, position] : mask)
-        ids.push_back(id);
-    return ids;
-}
-
 namespace detail {
 
 // acc gains a ^ s for every a of A and s of S that the rule admits.

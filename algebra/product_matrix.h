@@ -114,8 +114,7 @@ void _EvalProductMatrix(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, c
         M.SetSize(row_mask.Count(), col_mask.Count());
         detail::ClearElements(M);
         for (const auto [a, position] : a_mask) {
-            const auto it = A.coefficients.find(a);
-            const T c = it == A.coefficients.end() ? T(0) : it->second;
+            const T c = A.GetValueOrZero(a);
             detail::WriteSourceBlade<Rule>(M, a, c, col_mask, row_mask, left_to_right, left_code, right_code);
         }
     });

@@ -143,13 +143,6 @@ void MakePlain(CMatrix<T>& M)
         M.MaterializeTranspose();
 }
 
-// Start of storage row `row` of a plain matrix with `cols` columns.
-template <class T>
-T* Row(CMatrix<T>& M, std::size_t row, std::size_t cols)
-{
-    return M.data.data() + row * cols;
-}
-
 // target[j] = reduce(target[j] - source[j] f); the rows never overlap.
 template <class T, class Arithmetic>
 void SubtractMultiple(T* __restrict target, const T* __restrict source, T f, std::size_t count,
@@ -213,8 +206,8 @@ int GaussElimination(std::vector<std::size_t>& perm, CMatrix<T>& A, CMatrix<T>& 
     const std::size_t n = A.RowCount(), k = A.ColCount(), q = Y.ColCount();
     perm.resize(n);
     std::iota(perm.begin(), perm.end(), std::size_t(0));
-    const auto a = [&](std::size_t r) { return Row(A, perm[r], k); };
-    const auto y = [&](std::size_t r) { return Row(Y, perm[r], q); };
+    const auto a = [&](std::size_t r) { return A.GetRowStart(perm[r]); };
+    const auto y = [&](std::size_t r) { return Y.GetRowStart(perm[r]); };
     const std::size_t steps = std::min(n, k);
     const std::size_t width = std::min<std::size_t>(kPanelWidth, arith.DeferrableProducts());
 
@@ -312,13 +305,13 @@ int TriangularBackSub(const std::vector<std::size_t>& perm, CMatrix<T>& U, CMatr
         Fail("TriangularBackSub", 258, "Column dimension higher than row dimension.");
     for (std::size_t p = k; p-- > 0;) {
         T inverse;
-        if (!arith.Invert(Row(U, perm[p], k)[p], inverse))
+        if (!arith.Invert(U.GetRowStart(perm[p])[p], inverse))
             return 4;
-        T* const rowP = Row(Y, perm[p], q);
+        T* const rowP = Y.GetRowStart(perm[p]);
         for (std::size_t j = 0; j < q; ++j)
             rowP[j] = arith.Reduce(rowP[j] * inverse);
         for (std::size_t i = p; i-- > 0;)
-            SubtractMultiple(Row(Y, perm[i], q), rowP, Row(U, perm[i], k)[p], q, arith);
+            SubtractMultiple(Y.GetRowStart(perm[i]), rowP, U.GetRowStart(perm[i])[p], q, arith);
     }
     return 0;
 }
@@ -347,7 +340,7 @@ void SortRows(CMatrix<T>& out, const std::vector<std::size_t>& perm, CMatrix<T>&
         Fail("SortRows", 350, "Row index list size is not equal to matrix row count.");
     out.Resize(n, k);
     for (std::size_t i = 0; i < n; ++i)
-        std::copy_n(Solver::Row(X, perm[i], k), k, out.data.data() + i * k);
+        std::copy_n(X.GetRowStart(perm[i]), k, out.GetRowStart(i));
 }
 
 } // namespace Kiv

@@ -51,11 +51,7 @@ inline MV Scale(const MV& a, T s)
     return result;
 }
 
-inline T Scalar(const MV& a)
-{
-    const auto it = a.coefficients.find(0);
-    return it == a.coefficients.end() ? T(0) : it->second;
-}
+inline T Scalar(const MV& a) { return a.GetValueOrZero(0); }
 
 // Blade id XOR pseudoscalar, no sign: an involution on ids, unlike the dual.
 inline MV Complement(const MV& a)
@@ -68,13 +64,7 @@ inline MV Complement(const MV& a)
     return result;
 }
 
-inline T MagnitudeSq(const MV& a)
-{
-    T sum = 0;
-    for (const auto& [id, v] : a.coefficients)
-        sum = sum + v * v;
-    return sum;
-}
+inline T MagnitudeSq(const MV& a) { return GA::SumOfSquares(a); }
 
 // The integer build truncates the root to an integer; a sum of squares that
 // wrapped negative has no root, so it is reported instead.
@@ -135,10 +125,8 @@ inline T ScalarProduct(const MV& a, const MV& b)
 inline MV ProjectTo(const MV& a, const MV& b)
 {
     MV result(a);
-    for (auto& [id, v] : result.coefficients) {
-        const auto it = b.coefficients.find(id);
-        v = it == b.coefficients.end() ? T(0) : it->second;
-    }
+    for (auto& [id, v] : result.coefficients)
+        v = b.GetValueOrZero(id);
     result.Prune();
     return result;
 }
@@ -153,11 +141,7 @@ inline std::vector<GA::BladeId> BladeMask(const MV& a, bool only_nonzero)
     for (const auto& [id, v] : a.coefficients)
         if (!only_nonzero || !a.IsNegligible(v))
             mask.Add(id);
-    std::vector<GA::BladeId> ids;
-    ids.reserve(mask.Count());
-    for (const auto member : mask)
-        ids.push_back(member.id);
-    return ids;
+    return GA::MaskIds(mask);
 }
 
 #if KIV_INTEGER_BUILD

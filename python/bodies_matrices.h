@@ -11,19 +11,7 @@
 
 namespace Kiv::Module {
 
-using BladeIds = std::vector<GA::BladeId>;
 using Mask = GA::CBladeMask<Blade>;
-
-// "rev" is 1 and "conj" 2, compared exactly; every other text, "id" among
-// them, is the identity and no error.
-inline int DecodeInvolution(const std::string& selector)
-{
-    if (selector == "rev")
-        return 1;
-    if (selector == "conj")
-        return 2;
-    return 0;
-}
 
 using PlainMatrixBuilder = void (*)(CMatrix<T>&, const MV&, const Mask&, const Mask&, bool, int, int);
 using MaskedMatrixBuilder = void (*)(CMatrix<T>&, const MV&, const Mask&, const Mask&, const Mask&, bool, int, int);

@@ -14,7 +14,6 @@
 
 namespace Kiv::Module {
 
-using BladeIds = std::vector<GA::BladeId>;
 
 inline py::array_t<T> ToMatrixColumn(const MV& a, const BladeIds& blade_ids)
 {
@@ -33,11 +32,8 @@ inline py::array_t<T> ToMatrixBatch(const std::vector<MV>& mvs, const BladeIds& 
     CMatrix<T> M;
     M.SetSize(blade_ids.size(), mvs.size());
     for (std::size_t m = 0; m < mvs.size(); ++m) {
-        for (const auto [id, k] : mask) {
-            const auto it = mvs[m].coefficients.find(id);
-            if (it != mvs[m].coefficients.end())
-                *M.GetElementAddress(k, m) = it->second;
-        }
+        for (const auto [id, k] : mask)
+            *M.GetElementAddress(k, m) = mvs[m].GetValueOrZero(id);
     }
     return MatrixToNumPy(M);
 }

@@ -9,7 +9,6 @@
 
 namespace Kiv::Module {
 
-using BladeIds = std::vector<GA::BladeId>;
 
 using MaskPrediction = void (*)(GA::CBladeMask<Blade>&, const MV&, const GA::CBladeMask<Blade>&, bool, bool);
 using IdsPrediction = BladeIds (*)(const BladeIds&, const BladeIds&, bool, bool);

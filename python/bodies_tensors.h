@@ -15,18 +15,14 @@
 
 namespace Kiv::Module {
 
-using BladeIds = std::vector<GA::BladeId>;
 
-// The involution codes of the product matrices: 0 id, 1 rev, 2 conj.
+// The product matrices' involution codes, with "id" the only name for 0.
 inline int DecodeTensorInvolution(const std::string& selector)
 {
-    if (selector == "id")
-        return 0;
-    if (selector == "rev")
-        return 1;
-    if (selector == "conj")
-        return 2;
-    throw std::runtime_error("Unknown involution: " + selector);
+    const int code = DecodeInvolution(selector);
+    if (code == 0 && selector != "id")
+        throw std::runtime_error("Unknown involution: " + selector);
+    return code;
 }
 
 struct TensorSigns {

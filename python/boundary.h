@@ -12,6 +12,8 @@ namespace Kiv::Module {
 
 namespace py = pybind11;
 
+using BladeIds = std::vector<GA::BladeId>;
+
 // Blade ids must be below 2^N; nothing may index a mask with a larger one.
 inline void CheckBladeId(GA::BladeId id)
 {
@@ -20,7 +22,7 @@ inline void CheckBladeId(GA::BladeId id)
                               std::to_string(Blade::AlgebraDim));
 }
 
-inline void CheckBladeIds(const std::vector<GA::BladeId>& ids)
+inline void CheckBladeIds(const BladeIds& ids)
 {
     for (const GA::BladeId id : ids)
         CheckBladeId(id);
@@ -31,6 +33,17 @@ inline void CheckModulus(unsigned mod)
 {
     if (mod == 0)
         throw py::value_error("mod must be non-zero");
+}
+
+// Involution selector of the product matrices and tensors: "rev" is 1 and
+// "conj" 2, compared exactly; every other text is 0, the identity.
+inline int DecodeInvolution(const std::string& selector)
+{
+    if (selector == "rev")
+        return 1;
+    if (selector == "conj")
+        return 2;
+    return 0;
 }
 
 } // namespace Kiv::Module

@@ -23,10 +23,7 @@ inline void RegisterDynMV(py::module_& m)
             py::arg("blade_id"), py::arg("value"))
         .def(
             "get",
-            [](const MV& self, GA::BladeId blade_id) {
-                const auto it = self.coefficients.find(blade_id);
-                return it == self.coefficients.end() ? T(0) : it->second;
-            },
+            [](const MV& self, GA::BladeId blade_id) { return self.GetValueOrZero(blade_id); },
             py::arg("blade_id"))
         .def("to_dict",
              [](const MV& self) {
