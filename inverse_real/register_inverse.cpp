@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "../python/config.h"
+#include "../python/mv_caster.h"
 #include "real_inverse.h"
 
 namespace Kiv::Module {

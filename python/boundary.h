@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 
 #include "config.h"
+#include "mv_caster.h"
 
 namespace Kiv::Module {
 
@@ -44,6 +45,21 @@ inline int DecodeInvolution(const std::string& selector)
     if (selector == "conj")
         return 2;
     return 0;
+}
+
+// Raises RuntimeError with `prefix` followed by the rejected selector exactly
+// as passed. The message is built here because pybind11's translation of a
+// C++ exception stops at a NUL and fails on bytes that are not UTF-8: the
+// NUL and what follows it stay, and such bytes appear as \xNN.
+[[noreturn]] inline void RejectSelector(const char* prefix, const std::string& selector)
+{
+    const std::string text = prefix + selector;
+    const auto message = py::reinterpret_steal<py::object>(
+        PyUnicode_DecodeUTF8(text.data(), static_cast<py::ssize_t>(text.size()), "backslashreplace"));
+    if (!message)
+        throw py::error_already_set();
+    py::set_error(PyExc_RuntimeError, message);
+    throw py::error_already_set();
 }
 
 } // namespace Kiv::Module

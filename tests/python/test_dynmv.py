@@ -149,6 +149,61 @@ def test_ids_beyond_the_algebra_are_refused_without_change(ga):
     assert m.blade_count() == 2
 
 
+# A DynMV made by __new__ alone (as generic copy and serialisation code does) never
+# ran __init__: every use must raise TypeError rather than read storage in
+# which no multivector was constructed. Each case runs in a child process, so
+# that a crash fails its own case only.
+UNINITIALISED_USES = [
+    "x.set(1, 1)", "x.get(1)", "x.to_dict()", "x.from_dict({1: 1})", "x.blade_count()", "x.reset()", "x.prune()",
+    "m.neg(x)", "m.rev(x)", "m.is_zero(x)", "m.grades(x)", "m.magnitude(x)", "m.blade_factorize_versor(x)",
+    "m.to_matrix(x, [1])", "m.product_matrix_gp(x, [0], [1])", "m.product_blade_mask_gp(x, [1])",
+    "m.inv(x, 7) if m.__name__ == 'ostrel' else m.inv(x)",
+    "m.gp(x, e)", "m.gp(e, x)", "m.add(e, x)", "m.vp(x, e)", "m.join(e, x)", "m.gp_rev(e, True, x, False)",
+    "m.blade_project_vec([e, x], e)", "m.to_matrix_batch([e, x], [1])", "m.product_matrix_array_gp([x], [0], [1])",
+    "Sub.__new__(Sub).to_dict()", "m.gp(e, Sub.__new__(Sub))",
+]
+
+
+@pytest.mark.parametrize("use", UNINITIALISED_USES)
+def test_dynmv_without_init_is_refused(ga, use):
+    code = f"""
+import {ga.__name__} as m
+
+class Sub(m.DynMV):
+    pass
+
+e = m.DynMV()
+e.set(1, 1)
+x = m.DynMV.__new__(m.DynMV)
+try:
+    {use}
+except TypeError as err:
+    assert "DynMV" in str(err) and "not initialised" in str(err), str(err)
+else:
+    raise SystemExit("no TypeError")
+x.__init__()
+x.set(2, 3)
+assert x.to_dict() == {{2: 3}} and e.to_dict() == {{1: 1}}
+"""
+    child = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
+    assert child.returncode == 0, child.stderr + child.stdout
+
+
+def test_subclasses_keep_their_init_rules(ga):
+    class Sub(ga.DynMV):
+        pass
+
+    class Forgetful(ga.DynMV):
+        def __init__(self):
+            pass
+
+    s = Sub()
+    s.set(1, 2)
+    assert ga.neg(s).to_dict() == {1: -2}
+    with pytest.raises(TypeError, match="__init__"):
+        Forgetful()
+
+
 def test_modules_do_not_share_dynmv():
     with pytest.raises(TypeError):
         ostrel.gp(quenby.DynMV(), ostrel.DynMV())
