@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,7 @@ inline int DecodeTensorInvolution(const std::string& selector)
 {
     const int code = DecodeInvolution(selector);
     if (code == 0 && selector != "id")
-        throw std::runtime_error("Unknown involution: " + selector);
+        RejectSelector("Unknown involution: ", selector);
     return code;
 }
 
@@ -62,7 +61,7 @@ inline TensorFill DecodeTensorProduct(const std::string& product)
         return &FillProductTensor<GA::InnerRule>;
     if (product == "op")
         return &FillProductTensor<GA::OuterRule>;
-    throw std::runtime_error("Unknown product: " + product);
+    RejectSelector("Unknown product: ", product);
 }
 
 // Every check runs before the tensor is sized: ids, then the involutions

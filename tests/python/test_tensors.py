@@ -105,6 +105,26 @@ def test_selector_failures_in_check_order(ga, kwargs, message):
     assert str(err.value) == message
 
 
+@pytest.mark.parametrize("tensor", ["product_tensor_gp", "product_tensor_ip", "product_tensor_op"])
+@pytest.mark.parametrize("keyword,prefix", [
+    ("left_inv", "Unknown involution: "),
+    ("right_inv", "Unknown involution: "),
+    ("c_inv", "Unknown involution: "),
+    ("_product", "Unknown product: "),
+])
+@pytest.mark.parametrize("selector,shown", [
+    (b"\xff", "\\xff"),                 # not UTF-8: shown as a backslash escape
+    (bytearray(b"rev\xc3"), "rev\\xc3"),  # a cut-off UTF-8 sequence
+    ("rev\0x", "rev\0x"),                # the NUL and what follows it stay
+    (b"\0", "\0"),
+    ("r\u00e9v", "r\u00e9v"),            # valid UTF-8 is shown as it is
+])
+def test_rejected_selector_is_shown_whole(ga, tensor, keyword, prefix, selector, shown):
+    with pytest.raises(RuntimeError) as err:
+        getattr(ga, tensor)([1], [2], [3], **{keyword: selector})
+    assert str(err.value) == prefix + shown
+
+
 def test_blade_ids_are_checked_before_selectors(ga):
     bad = ga.ALGEBRA_DIM
     for ids in (([bad], [1], [1]), ([1], [bad], [1]), ([1], [1], [bad])):
