@@ -68,11 +68,13 @@ public:
     std::size_t RowCount() const { return size == 0 ? 0 : dims[rowAxis]; }
     std::size_t ColCount() const { return size == 0 ? 0 : dims[colAxis]; }
 
-    // Earlier elements keep their values and places in `data`; callers that
-    // reuse a matrix clear it themselves.
+    // The view becomes rows x cols (a transposed view keeps its orientation,
+    // so every element it addresses lies inside `data`). Earlier elements
+    // keep their values and places in `data`; callers that reuse a matrix
+    // clear it themselves.
     void SetSize(std::size_t rows, std::size_t cols)
     {
-        Guarded("SetSize", 148, "Error resizing matrix", [&] { SizeTo({rows, cols}); });
+        Guarded("SetSize", 148, "Error resizing matrix", [&] { SizeTo(StorageLengths(rows, cols)); });
     }
 
     void SetSize3D(std::uint32_t a, std::uint32_t b, std::uint32_t c)
@@ -85,8 +87,7 @@ public:
     void Resize(std::size_t rows, std::size_t cols)
     {
         Guarded("Resize", 124, "Error resizing matrix:", [&] {
-            const std::vector<std::size_t> lengths =
-                rowAxis == 1 ? std::vector<std::size_t>{cols, rows} : std::vector<std::size_t>{rows, cols};
+            const std::vector<std::size_t> lengths = StorageLengths(rows, cols);
             if (size == 0) {
                 SizeTo(lengths);
                 return;
@@ -152,6 +153,12 @@ public:
     const T* GetRowStart(std::size_t i) const { return data.data() + RowOffset(i); }
 
 private:
+    // Storage axis lengths of a rows x cols view under the current axis pair.
+    std::vector<std::size_t> StorageLengths(std::size_t rows, std::size_t cols) const
+    {
+        return rowAxis == 1 ? std::vector<std::size_t>{cols, rows} : std::vector<std::size_t>{rows, cols};
+    }
+
     // The common sizing step of every shape change; the axis pair stays.
     void SizeTo(const std::vector<std::size_t>& lengths)
     {

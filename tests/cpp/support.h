@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "algebra/matrix.h"
 #include "algebra/multivector.h"
 
 namespace KivTest {
@@ -30,6 +31,16 @@ template <class MV>
 std::map<BladeId, typename MV::value_type> Entries(const MV& m)
 {
     return m.coefficients;
+}
+
+// An empty matrix whose axis pair makes it a view of its transpose.
+template <class T>
+Kiv::CMatrix<T> TransposedView()
+{
+    Kiv::CMatrix<T> m;
+    m.rowAxis = 1;
+    m.colAxis = 0;
+    return m;
 }
 
 // The text of the runtime_error that call() throws, or "<no error>".

@@ -87,6 +87,16 @@ TYPED_TEST(MatrixTest, SetSizeKeepsStoredElementsInPlace)
     EXPECT_EQ(m.data, (std::vector<TypeParam>{1, 2, 3, 4, 5, 6, 0, 0}));
 }
 
+TYPED_TEST(MatrixTest, SetSizeOfATransposedViewSizesTheView)
+{
+    CMatrix<TypeParam> m = KivTest::TransposedView<TypeParam>();
+    m.SetSize(2, 5);
+    EXPECT_EQ(m.dims, (std::vector<std::size_t>{5, 2}));
+    EXPECT_EQ(m.RowCount(), 2u);
+    EXPECT_EQ(m.ColCount(), 5u);
+    EXPECT_EQ(m.GetElementAddress(1, 4), m.data.data() + m.data.size() - 1);
+}
+
 TYPED_TEST(MatrixTest, SetSize3DStrides)
 {
     CMatrix<TypeParam> m;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -288,6 +289,42 @@ TEST(ProductMatrix, StackedFailureLeavesLaterColumnsUntouched)
               }),
               "<no error>");
     EXPECT_EQ(Column(M), (std::vector<long>{2, 0, 0, 0, 0, 0, -3, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Every builder that sizes its matrix with SetSize, handed a transposed
+// view with rows != cols: the view takes the builder's shape and elements,
+// and every write lies inside the storage (the sanitizers watch).
+TEST(ProductMatrix, BuildersSizeATransposedViewInsideItsStorage)
+{
+    std::mt19937 rng(11);
+    const IntMV A = RandomMV<IntMV>(rng, 30);
+    const std::vector<IntMV> mvs{A, A};
+    const auto a_mask = MaskOf<IntMV>(RandomIds<IntMV>(rng, 30)), col = MaskOf<IntMV>(RandomIds<IntMV>(rng, 7));
+    const auto row = MaskOf<IntMV>(RandomIds<IntMV>(rng, 40));
+    const std::vector<BladeId> ids{0, 3, 5};
+    using Build = std::function<void(CMatrix<long>&)>;
+    const std::pair<const char*, Build> builders[] = {
+        {"masked GP", [&](CMatrix<long>& M) { GA::EvalProductMatrix_GP(M, A, a_mask, col, row, true, 1, 0); }},
+        {"masked IP", [&](CMatrix<long>& M) { GA::EvalProductMatrix_IP(M, A, a_mask, col, row, false, 0, 2); }},
+        {"masked OP", [&](CMatrix<long>& M) { GA::EvalProductMatrix_OP(M, A, a_mask, col, row, true, 0, 0); }},
+        {"stacked GP", [&](CMatrix<long>& M) { GA::EvalProductMatrixArray_GP(M, mvs, col, row, true); }},
+        {"stacked IP", [&](CMatrix<long>& M) { GA::EvalProductMatrixArray_IP(M, mvs, col, row, false); }},
+        {"stacked OP", [&](CMatrix<long>& M) { GA::EvalProductMatrixArray_OP(M, mvs, col, row, true); }},
+        {"reverse", [&](CMatrix<long>& M) { GA::EvalProductMatrix_Reverse<IntBlade>(M, ids); }},
+        {"conjugate", [&](CMatrix<long>& M) { GA::EvalProductMatrix_Conjugate(M, MaskOf<IntMV>(ids)); }},
+        {"ToMatrix", [&](CMatrix<long>& M) { GA::ToMatrix(M, A, row); }},
+    };
+    for (const auto& [name, build] : builders) {
+        CMatrix<long> plain, view = TransposedView<long>();
+        build(plain);
+        build(view);
+        ASSERT_EQ(view.RowCount(), plain.RowCount()) << name;
+        ASSERT_EQ(view.ColCount(), plain.ColCount()) << name;
+        ASSERT_EQ(view.data.size(), plain.data.size()) << name;
+        for (std::size_t r = 0; r < plain.RowCount(); ++r)
+            for (std::size_t c = 0; c < plain.ColCount(); ++c)
+                ASSERT_EQ(*view.GetElementAddress(r, c), *plain.GetElementAddress(r, c)) << name;
+    }
 }
 
 TEST(ProductMatrix, Diagonals)
