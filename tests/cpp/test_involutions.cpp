@@ -135,6 +135,7 @@ TEST(VersorProduct, UnnormalisedSandwichKeepingOldEntriesAsZeros)
         {{{0, 2}}, {{1, 1}}, {}, {{1, 4}}},
         {{{1, 1}}, {{2, 1}}, {{4, 5}}, {{2, -1}, {4, 0}}},
         {{{1, 1}, {2, 1}}, {{1, 1}}, {}, {{1, 0}, {2, 2}}},  // (e1+e2) e1 (e1+e2): the e1 terms cancel
+        {{{0, 1}, {3, 1}}, {{1, 1}}, {}, {{1, 0}, {2, -2}}}, // (1+e12) e1 (1-e12): V B V would give 2 e1
     };
     for (const auto& c : cases) {
         IntMV r, v, b;

@@ -69,6 +69,9 @@ def test_add_sub(ga, a, b, added, subtracted):
 def test_add_sub_use_a_precision_in_quenby():
     assert quenby.add(mv(quenby, {1: 1}), mv(quenby, {2: 1e-13})).to_dict() == {1: 1}
     assert quenby.sub(mv(quenby, {1: 1}), mv(quenby, {2: -1e-13})).to_dict() == {1: 1}
+    # a negligible coefficient of b leaves a's entry exactly as it is
+    assert quenby.add(mv(quenby, {1: 1.0}), mv(quenby, {1: 1e-13})).to_dict() == {1: 1.0}
+    assert quenby.sub(mv(quenby, {1: 1.0}), mv(quenby, {1: -1e-12})).to_dict() == {1: 1.0}
     assert quenby.add(mv(quenby, {1: 5e-13}), mv(quenby, {2: 3})).to_dict() == {2: 3}
     # sums that land within the precision are pruned
     assert quenby.add(mv(quenby, {1: 1}), mv(quenby, {1: -1 + 1e-13})).to_dict() == {}
@@ -185,7 +188,8 @@ def test_magnitudes_wrap_in_ostrel():
         ({0: 7, 4: 0}, False, True, {0: True, 1: False}),
         ({0: 7, 4: 1}, False, False, {0: False, 1: False}),
         ({1: 1, 3: 1}, False, False, {1: False, 2: False}),
-        ({3: 2, 5: -1}, False, False, {2: True, 1: False}),
+        ({3: 2, 5: -1}, False, False, {2: True, 1: False, 11: False, 2**32 - 1: False}),
+        ({7: 1}, False, False, {3: True, 35: False}),
     ],
 )
 def test_zero_scalar_grade_tests(ga, a, zero, scalar, grade_of):

@@ -31,7 +31,7 @@ def reference_column(module, product, a, x, left_to_right, left_inv, right_inv, 
 
 @pytest.mark.parametrize("product", PRODUCTS)
 def test_matrix_times_column_is_the_product(ga, product):
-    rng = random.Random(hash(product) % 1000 + ga.ALGEBRA_DIM)
+    rng = random.Random(PRODUCTS.index(product) * 1000 + ga.ALGEBRA_DIM)
     count = 40 if ga is ostrel else 5
     a, x = random_mv(ga, rng, count), random_mv(ga, rng, count)
     col_ids = sorted(set(x.to_dict()) | set(rng.sample(range(ga.ALGEBRA_DIM), count // 2)))

@@ -80,6 +80,12 @@ def test_gp_mod():
     for x, y, m in ((a, b, 8), (a, b, 7), (big, big, 4294967291)):
         assert ostrel.gp_mod(x, y, m).to_dict() == half_space(ostrel.gp(x, y).to_dict(), m)
     assert all(-3 <= v <= 4 for v in ostrel.gp_mod(a, b, 8).to_dict().values())
+    # Coefficients of 2^32 and more: only the reduction of each left
+    # coefficient before the multiplication keeps the products in 64 bits.
+    # The scalar and e1 square to +1, so the exact product is plain arithmetic.
+    a0, a1, b0, b1, m = 2**62 + 7, -(2**45) - 1, 2**32, -(2**32) + 3, 4294967291
+    exact = {0: a0 * b0 + a1 * b1, 1: a0 * b1 + a1 * b0}
+    assert ostrel.gp_mod(mv(ostrel, {0: a0, 1: a1}), mv(ostrel, {0: b0, 1: b1}), m).to_dict() == half_space(exact, m)
     with pytest.raises(ValueError):
         ostrel.gp_mod(a, b, 0)
     for bad in (-1, 2**32, 5.0):
