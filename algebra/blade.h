@@ -4,10 +4,22 @@
 #pragma once
 
 #include <bit>
-
-#include "multivector.h"
+#include <cstdint>
 
 namespace Kiv::GA {
+
+// Bit k set: the basis vector e_(k+1) is a factor of the blade.
+using BladeId = std::uint32_t;
+
+// An algebra configuration: dimension N, S basis vectors of negative square.
+template <unsigned N_, unsigned S_>
+struct CBlade {
+    static constexpr unsigned N = N_;
+    static constexpr unsigned S = S_;
+    static constexpr BladeId AlgebraDim = BladeId(1) << N;
+    static constexpr BladeId PseudoscalarId = AlgebraDim - 1;
+    static_assert(N >= 1 && N <= 16, "blade ids are 32-bit masks of at most 16 vectors here");
+};
 
 template <class Blade>
 constexpr unsigned GetGrade(BladeId id)
@@ -80,18 +92,26 @@ struct InnerRule {
     }
 };
 
+// The product of the basis blades a (left) and b under a rule: whether the
+// rule admits the pair, the product blade and the reordering sign.
 struct BladeProduct {
     bool admitted;
     BladeId id;
     int sign;
 };
 
+template <class Rule, class Blade>
+constexpr BladeProduct ProductOfBlades(BladeId a, BladeId b)
+{
+    if (!Rule::Admits(a, b))
+        return {false, 0, 1};
+    return {true, a ^ b, ReorderSign<Blade>(a, b)};
+}
+
 template <class Blade>
 constexpr BladeProduct BladeInnerProduct(BladeId a, BladeId b)
 {
-    if (!InnerRule::Admits(a, b))
-        return {false, 0, 1};
-    return {true, a ^ b, ReorderSign<Blade>(a, b)};
+    return ProductOfBlades<InnerRule, Blade>(a, b);
 }
 
 // The involution signs as policies of the involution kernels.

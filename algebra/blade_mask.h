@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "matrix.h"
-#include "multivector.h"
+#include "algebra/matrix.h"
+#include "algebra/multivector.h"
 
 namespace Kiv::GA {
 

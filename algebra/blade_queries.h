@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "multivector.h"
+#include "algebra/multivector.h"
 
 namespace Kiv::GA {
 

@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "blade_queries.h"
-#include "involutions.h"
-#include "products.h"
+#include "algebra/blade_queries.h"
+#include "algebra/involutions.h"
+#include "algebra/multivector.h"
+#include "algebra/products.h"
 
 namespace Kiv::GA {
 

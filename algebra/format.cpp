@@ -1,4 +1,4 @@
-#include "format.h"
+#include "algebra/format.h"
 
 #define KIV_EXPORT __attribute__((visibility("default")))
 

@@ -9,13 +9,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "blade_mask.h"
-#include "error.h"
-#include "matrix.h"
-#include "multivector.h"
-#include "prediction.h"
-#include "product_matrix.h"
-#include "solvers.h"
+#include "algebra/blade_mask.h"
+#include "algebra/error.h"
+#include "algebra/matrix.h"
+#include "algebra/modular.h"
+#include "algebra/multivector.h"
+#include "algebra/prediction.h"
+#include "algebra/product_matrix.h"
+#include "algebra/product_system.h"
 
 namespace Kiv::GA {
 
@@ -53,21 +54,15 @@ int Inverse(CDynamicMultivector<T, Blade>& result, const CDynamicMultivector<T, 
         EvalProductMatrix_GP(M, Am, maskX, maskX, maskX, true, 0, 0);
         CMatrix<T> Y;
         ToMatrix(Y, one, maskX);
-        std::vector<std::size_t> perm;
-        switch (GaussElimination(perm, M, Y, arith)) {
-        case 0:
-            break;
-        case 4:
-            return 3;
-        default:
+        switch (SolveProductSystem(result, M, Y, maskX, arith)) {
+        case SolveOutcome::Solved:
+            return 0;
+        case SolveOutcome::NoPivot:
+        case SolveOutcome::Inconsistent: // cannot arise: the system is square
             return 1;
-        }
-        if (TriangularBackSub(perm, M, Y, arith) != 0)
+        default: // a pivot or a diagonal entry without inverse
             return 3;
-        CMatrix<T> X;
-        SortRows(X, perm, Y);
-        ToMultivector(result, X, maskX);
-        return 0;
+        }
     });
 }
 

@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "blade.h"
-#include "products.h"
+#include "algebra/blade.h"
+#include "algebra/multivector.h"
+#include "algebra/products.h"
 
 namespace Kiv::GA {
 
@@ -92,11 +93,14 @@ void MoveToComplement(CDynamicMultivector<T, Blade>& result, const CDynamicMulti
 
 } // namespace detail
 
-// A I^-1. In the built configurations I I = -1, so I^-1 = -I and the term
-// of id is -ReorderSign(id, I) times its coefficient.
+// A I^-1. Where I I = -1, I^-1 = -I and the term of id is -ReorderSign(id, I)
+// times its coefficient.
 template <class T, class Blade>
 void GetDual(CDynamicMultivector<T, Blade>& result, const CDynamicMultivector<T, Blade>& A)
 {
+    // Every basis vector squares to +1, so I I is the reordering sign of I with itself.
+    static_assert(ReorderSign<Blade>(Blade::PseudoscalarId, Blade::PseudoscalarId) == -1,
+                  "GetDual takes I^-1 = -I, which needs a configuration with I I = -1");
     detail::MoveToComplement(result, A, [](BladeId id) { return -ReorderSign<Blade>(id, Blade::PseudoscalarId); });
 }
 

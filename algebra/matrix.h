@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "error.h"
+#include "algebra/error.h"
 
 namespace Kiv {
 
@@ -34,7 +34,6 @@ public:
     }
 
     Element& operator*() const { return *pointer; }
-    Element* operator->() const { return pointer; }
 
     CStrideIteratorOf& operator++()
     {

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <map>
 
-#include "arith.h"
-#include "error.h"
+#include "algebra/arith.h"
+#include "algebra/blade.h"
+#include "algebra/error.h"
 
 namespace Kiv {
 
@@ -36,18 +37,6 @@ constexpr bool IsNegligible(T v, T p)
 }
 
 namespace GA {
-
-using BladeId = std::uint32_t;
-
-// An algebra configuration: dimension N, S basis vectors of negative square.
-template <unsigned N_, unsigned S_>
-struct CBlade {
-    static constexpr unsigned N = N_;
-    static constexpr unsigned S = S_;
-    static constexpr BladeId AlgebraDim = BladeId(1) << N;
-    static constexpr BladeId PseudoscalarId = AlgebraDim - 1;
-    static_assert(N >= 1 && N <= 16, "blade ids are 32-bit masks of at most 16 vectors here");
-};
 
 template <class T, class Blade>
 class CDynamicMultivector : public CValuePrecision<T> {

@@ -5,8 +5,9 @@
 
 #include <vector>
 
-#include "blade.h"
-#include "blade_mask.h"
+#include "algebra/blade.h"
+#include "algebra/blade_mask.h"
+#include "algebra/multivector.h"
 
 namespace Kiv::GA {
 

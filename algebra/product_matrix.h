@@ -8,9 +8,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "blade.h"
-#include "blade_mask.h"
-#include "matrix.h"
+#include "algebra/blade.h"
+#include "algebra/blade_mask.h"
+#include "algebra/matrix.h"
+#include "algebra/multivector.h"
 
 namespace Kiv::GA {
 
@@ -34,16 +35,17 @@ void ClearElements(CMatrix<T>& M)
     std::fill(M.data.begin(), M.data.end(), T(0));
 }
 
-// Whether the rule admits the pair (a, x) and its product blade a ^ x is a
-// row member; k receives the row position and sign the reordering sign of
-// the product's order.
+// Whether the rule admits the pair (a, x) in the product's order and its
+// product blade is a row member; k receives the row position and sign the
+// reordering sign.
 template <class Rule, class Blade>
 bool ProductEntry(unsigned& k, int& sign, BladeId a, BladeId x, const CBladeMask<Blade>& row_mask,
                   bool left_to_right)
 {
-    if (!Rule::Admits(a, x) || !row_mask.GetIndex(k, a ^ x))
+    const BladeProduct p = left_to_right ? ProductOfBlades<Rule, Blade>(a, x) : ProductOfBlades<Rule, Blade>(x, a);
+    if (!p.admitted || !row_mask.GetIndex(k, p.id))
         return false;
-    sign = left_to_right ? ReorderSign<Blade>(a, x) : ReorderSign<Blade>(x, a);
+    sign = p.sign;
     return true;
 }
 
@@ -147,46 +149,126 @@ void _EvalProductMatrix(CMatrix<T>& M, const std::vector<CDynamicMultivector<T, 
     });
 }
 
-// The public builders of one product kind: plain, masked and stacked, each
-// adding its own frame to whatever fails inside the core.
-#define KIV_PRODUCT_MATRIX_BUILDERS(Kind, Rule, PlainLine, PlainMessage, MaskedLine, ArrayLine, Message)            \
-    template <class T, class Blade>                                                                                \
-    void EvalProductMatrix_##Kind(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A,                          \
-                                  const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask,           \
-                                  bool left_to_right, int left_code, int right_code)                              \
-    {                                                                                                              \
-        Guarded("EvalProductMatrix_" #Kind, PlainLine, PlainMessage, [&] {                                         \
-            _EvalProductMatrix<Rule>(M, A, col_mask, row_mask, left_to_right, left_code, right_code);              \
-        });                                                                                                        \
-    }                                                                                                              \
-    template <class T, class Blade>                                                                                \
-    void EvalProductMatrix_##Kind(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A,                          \
-                                  const CBladeMask<Blade>& a_mask, const CBladeMask<Blade>& col_mask,             \
-                                  const CBladeMask<Blade>& row_mask, bool left_to_right, int left_code,           \
-                                  int right_code)                                                                  \
-    {                                                                                                              \
-        Guarded("EvalProductMatrix_" #Kind, MaskedLine, Message, [&] {                                             \
-            _EvalProductMatrix<Rule>(M, A, a_mask, col_mask, row_mask, left_to_right, left_code, right_code);      \
-        });                                                                                                        \
-    }                                                                                                              \
-    template <class T, class Blade>                                                                                \
-    void EvalProductMatrixArray_##Kind(CMatrix<T>& M, const std::vector<CDynamicMultivector<T, Blade>>& mvs,      \
-                                       const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask,      \
-                                       bool left_to_right)                                                         \
-    {                                                                                                              \
-        Guarded("EvalProductMatrixArray_" #Kind, ArrayLine, Message,                                               \
-                [&] { _EvalProductMatrix<Rule>(M, mvs, col_mask, row_mask, left_to_right); });                     \
-    }
+// The wrapping frame that a public builder adds to whatever fails inside
+// the core.
+struct BuilderFrame {
+    const char* function;
+    int line;
+    const char* message;
+};
 
-// The plain geometric builder's text lacks the "from" of the other eight.
-KIV_PRODUCT_MATRIX_BUILDERS(GP, GeometricRule, 622, "Error evaluating product matrix geometric product", 703, 661,
-                            "Error evaluating product matrix from geometric product")
-KIV_PRODUCT_MATRIX_BUILDERS(IP, InnerRule, 743, "Error evaluating product matrix from inner product", 822, 781,
-                            "Error evaluating product matrix from inner product")
-KIV_PRODUCT_MATRIX_BUILDERS(OP, OuterRule, 862, "Error evaluating product matrix from outer product", 941, 900,
-                            "Error evaluating product matrix from outer product")
+// Each product kind: its admission rule and the frames of its plain, masked
+// and stacked builders. The plain geometric text lacks the "from" of the
+// other eight.
+struct GeometricProductMatrix {
+    using Rule = GeometricRule;
+    static constexpr const char* text = "Error evaluating product matrix from geometric product";
+    static constexpr BuilderFrame plain{"EvalProductMatrix_GP", 622, "Error evaluating product matrix geometric product"};
+    static constexpr BuilderFrame masked{"EvalProductMatrix_GP", 703, text};
+    static constexpr BuilderFrame stacked{"EvalProductMatrixArray_GP", 661, text};
+};
+struct InnerProductMatrix {
+    using Rule = InnerRule;
+    static constexpr const char* text = "Error evaluating product matrix from inner product";
+    static constexpr BuilderFrame plain{"EvalProductMatrix_IP", 743, text};
+    static constexpr BuilderFrame masked{"EvalProductMatrix_IP", 822, text};
+    static constexpr BuilderFrame stacked{"EvalProductMatrixArray_IP", 781, text};
+};
+struct OuterProductMatrix {
+    using Rule = OuterRule;
+    static constexpr const char* text = "Error evaluating product matrix from outer product";
+    static constexpr BuilderFrame plain{"EvalProductMatrix_OP", 862, text};
+    static constexpr BuilderFrame masked{"EvalProductMatrix_OP", 941, text};
+    static constexpr BuilderFrame stacked{"EvalProductMatrixArray_OP", 900, text};
+};
 
-#undef KIV_PRODUCT_MATRIX_BUILDERS
+namespace detail {
+
+// The core of a product kind under one of its frames: the arguments after M
+// select the plain, masked or stacked form.
+template <class Kind, const BuilderFrame& Frame, class T, class... Args>
+void BuildProductMatrix(CMatrix<T>& M, const Args&... args)
+{
+    Guarded(Frame.function, Frame.line, Frame.message,
+            [&] { _EvalProductMatrix<typename Kind::Rule>(M, args...); });
+}
+
+} // namespace detail
+
+template <class T, class Blade>
+void EvalProductMatrix_GP(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, const CBladeMask<Blade>& col_mask,
+                          const CBladeMask<Blade>& row_mask, bool left_to_right, int left_code, int right_code)
+{
+    detail::BuildProductMatrix<GeometricProductMatrix, GeometricProductMatrix::plain>(
+        M, A, col_mask, row_mask, left_to_right, left_code, right_code);
+}
+
+template <class T, class Blade>
+void EvalProductMatrix_IP(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, const CBladeMask<Blade>& col_mask,
+                          const CBladeMask<Blade>& row_mask, bool left_to_right, int left_code, int right_code)
+{
+    detail::BuildProductMatrix<InnerProductMatrix, InnerProductMatrix::plain>(
+        M, A, col_mask, row_mask, left_to_right, left_code, right_code);
+}
+
+template <class T, class Blade>
+void EvalProductMatrix_OP(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, const CBladeMask<Blade>& col_mask,
+                          const CBladeMask<Blade>& row_mask, bool left_to_right, int left_code, int right_code)
+{
+    detail::BuildProductMatrix<OuterProductMatrix, OuterProductMatrix::plain>(
+        M, A, col_mask, row_mask, left_to_right, left_code, right_code);
+}
+
+template <class T, class Blade>
+void EvalProductMatrix_GP(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, const CBladeMask<Blade>& a_mask,
+                          const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask, bool left_to_right,
+                          int left_code, int right_code)
+{
+    detail::BuildProductMatrix<GeometricProductMatrix, GeometricProductMatrix::masked>(
+        M, A, a_mask, col_mask, row_mask, left_to_right, left_code, right_code);
+}
+
+template <class T, class Blade>
+void EvalProductMatrix_IP(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, const CBladeMask<Blade>& a_mask,
+                          const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask, bool left_to_right,
+                          int left_code, int right_code)
+{
+    detail::BuildProductMatrix<InnerProductMatrix, InnerProductMatrix::masked>(
+        M, A, a_mask, col_mask, row_mask, left_to_right, left_code, right_code);
+}
+
+template <class T, class Blade>
+void EvalProductMatrix_OP(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, const CBladeMask<Blade>& a_mask,
+                          const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask, bool left_to_right,
+                          int left_code, int right_code)
+{
+    detail::BuildProductMatrix<OuterProductMatrix, OuterProductMatrix::masked>(
+        M, A, a_mask, col_mask, row_mask, left_to_right, left_code, right_code);
+}
+
+template <class T, class Blade>
+void EvalProductMatrixArray_GP(CMatrix<T>& M, const std::vector<CDynamicMultivector<T, Blade>>& mvs,
+                               const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask, bool left_to_right)
+{
+    detail::BuildProductMatrix<GeometricProductMatrix, GeometricProductMatrix::stacked>(
+        M, mvs, col_mask, row_mask, left_to_right);
+}
+
+template <class T, class Blade>
+void EvalProductMatrixArray_IP(CMatrix<T>& M, const std::vector<CDynamicMultivector<T, Blade>>& mvs,
+                               const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask, bool left_to_right)
+{
+    detail::BuildProductMatrix<InnerProductMatrix, InnerProductMatrix::stacked>(
+        M, mvs, col_mask, row_mask, left_to_right);
+}
+
+template <class T, class Blade>
+void EvalProductMatrixArray_OP(CMatrix<T>& M, const std::vector<CDynamicMultivector<T, Blade>>& mvs,
+                               const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask, bool left_to_right)
+{
+    detail::BuildProductMatrix<OuterProductMatrix, OuterProductMatrix::stacked>(
+        M, mvs, col_mask, row_mask, left_to_right);
+}
 
 // Diagonal of ConjugateSign over the members of mask.
 template <class T, class Blade>

@@ -3,8 +3,9 @@
 // multivector whose precision is the threshold of every term test.
 #pragma once
 
-#include "blade.h"
-#include "modular.h"
+#include "algebra/blade.h"
+#include "algebra/modular.h"
+#include "algebra/multivector.h"
 
 namespace Kiv::GA {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "../algebra/inverse.h"
+#include "algebra/inverse.h"
 
 namespace Kiv {
 

@@ -1,11 +1,11 @@
 // The double build's `inv`(a); compiled into quenby only.
-#include "register_inverse.h"
+#include "inverse_real/register_inverse.h"
 
 #include <stdexcept>
 
-#include "../python/config.h"
-#include "../python/mv_caster.h"
-#include "real_inverse.h"
+#include "python/config.h"
+#include "python/mv_caster.h"
+#include "inverse_real/real_inverse.h"
 
 namespace Kiv::Module {
 

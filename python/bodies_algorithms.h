@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "../algebra/blade_algorithms.h"
-#include "../algebra/factorization.h"
-#include "../algebra/involutions.h"
-#include "boundary.h"
+#include "algebra/blade_algorithms.h"
+#include "algebra/factorization.h"
+#include "algebra/involutions.h"
+#include "python/boundary.h"
 
 namespace Kiv::Module {
 

@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../algebra/blade.h"
-#include "../algebra/blade_mask.h"
-#include "../algebra/involutions.h"
-#include "../algebra/modular.h"
-#include "boundary.h"
+#include "algebra/blade.h"
+#include "algebra/blade_mask.h"
+#include "algebra/involutions.h"
+#include "algebra/modular.h"
+#include "python/boundary.h"
 
 namespace Kiv::Module {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../algebra/product_matrix.h"
-#include "boundary.h"
-#include "numpy_convert.h"
+#include "algebra/product_matrix.h"
+#include "python/boundary.h"
+#include "python/numpy_convert.h"
 
 namespace Kiv::Module {
 

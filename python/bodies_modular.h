@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../algebra/inverse.h"
-#include "boundary.h"
+#include "algebra/inverse.h"
+#include "algebra/product_system.h"
+#include "python/boundary.h"
 
 namespace Kiv::Module {
 
@@ -36,16 +37,15 @@ inline MV SolveMod(const MV& wA, const MV& wY, const std::vector<GA::BladeId>& c
     GA::EvalProductMatrix_GP(M, wA, colMask, rowMask, true, 0, 0);
     CMatrix<T> Y;
     GA::ToMatrix(Y, wY, rowMask);
-    const T m = static_cast<T>(modulus);
-    std::vector<std::size_t> perm;
-    if (GaussElimination(perm, M, Y, m) != 0)
-        throw std::runtime_error("solve_mod: system has no unique solution");
-    if (TriangularBackSub(perm, M, Y, m) != 0)
-        throw std::runtime_error("solve_mod: back-substitution failed");
-    CMatrix<T> X;
-    SortRows(X, perm, Y);
     MV result;
-    GA::ToMultivector(result, X, colMask);
+    switch (GA::SolveProductSystem(result, M, Y, colMask, CModularArithmetic<T>(static_cast<T>(modulus)))) {
+    case GA::SolveOutcome::Solved:
+        break;
+    case GA::SolveOutcome::DiagonalNotInvertible:
+        throw std::runtime_error("solve_mod: back-substitution failed");
+    default:
+        throw std::runtime_error("solve_mod: system has no unique solution");
+    }
     result.Prune();
     return result;
 }

@@ -8,12 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../algebra/blade_mask.h"
-#include "boundary.h"
-#include "numpy_convert.h"
+#include "algebra/blade_mask.h"
+#include "python/boundary.h"
+#include "python/numpy_convert.h"
 
 namespace Kiv::Module {
-
 
 inline py::array_t<T> ToMatrixColumn(const MV& a, const BladeIds& blade_ids)
 {

@@ -4,11 +4,10 @@
 
 #include <vector>
 
-#include "../algebra/prediction.h"
-#include "boundary.h"
+#include "algebra/prediction.h"
+#include "python/boundary.h"
 
 namespace Kiv::Module {
-
 
 using MaskPrediction = void (*)(GA::CBladeMask<Blade>&, const MV&, const GA::CBladeMask<Blade>&, bool, bool);
 using IdsPrediction = BladeIds (*)(const BladeIds&, const BladeIds&, bool, bool);

@@ -1,8 +1,8 @@
 // Bodies of the product functions: a fresh result, one kernel, pruned.
 #pragma once
 
-#include "../algebra/products.h"
-#include "boundary.h"
+#include "algebra/products.h"
+#include "python/boundary.h"
 
 namespace Kiv::Module {
 

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../algebra/product_matrix.h"
-#include "boundary.h"
-#include "numpy_convert.h"
+#include "algebra/product_matrix.h"
+#include "python/boundary.h"
+#include "python/numpy_convert.h"
 
 namespace Kiv::Module {
-
 
 // The product matrices' involution codes, with "id" the only name for 0.
 inline int DecodeTensorInvolution(const std::string& selector)
@@ -36,16 +35,15 @@ void FillProductTensor(CMatrix<T>& O, const GA::CBladeMask<Blade>& A, const GA::
     const std::size_t nA = A.Count(), nB = B.Count();
     for (const auto [a, i] : A)
         for (const auto [b, j] : B) {
-            if (!Rule::Admits(a, b))
-                continue;
-            const GA::BladeId r = a ^ b;
+            // Every rule is symmetric: the order only decides the sign.
+            const GA::BladeProduct p = signs.left_to_right ? GA::ProductOfBlades<Rule, Blade>(a, b)
+                                                           : GA::ProductOfBlades<Rule, Blade>(b, a);
             unsigned k = 0;
-            if (!C.GetIndex(k, r))
+            if (!p.admitted || !C.GetIndex(k, p.id))
                 continue;
-            const int s = (signs.left_to_right ? GA::ReorderSign<Blade>(a, b) : GA::ReorderSign<Blade>(b, a)) *
-                          GA::InvolutionCodeSign<Blade>(signs.left_code, a) *
+            const int s = p.sign * GA::InvolutionCodeSign<Blade>(signs.left_code, a) *
                           GA::InvolutionCodeSign<Blade>(signs.right_code, b) *
-                          GA::InvolutionCodeSign<Blade>(signs.c_code, r);
+                          GA::InvolutionCodeSign<Blade>(signs.c_code, p.id);
             O.data[k * nA * nB + i * nB + j] = s < 0 ? T(-1) : T(1);
         }
 }
@@ -84,15 +82,6 @@ inline py::array_t<T> EvalProductTensor(const BladeIds& a_ids, const BladeIds& b
     std::fill(O.data.begin(), O.data.end(), T(0));
     fill(O, A, B, C, {left_to_right, left_code, right_code, c_code});
     return TensorToNumPy(O, {C.Count(), A.Count(), B.Count()});
-}
-
-// Registers one more name for the tensor body; the functions differ only in
-// the default of their last argument record.
-template <class... Records>
-void RegisterProductTensor(py::module_& m, const char* name, const char* doc, const Records&... records)
-{
-    static_assert(sizeof...(Records) == 8, "one record per argument");
-    m.def(name, &EvalProductTensor, records..., doc);
 }
 
 } // namespace Kiv::Module

@@ -6,8 +6,8 @@
 
 #include <pybind11/pybind11.h>
 
-#include "config.h"
-#include "mv_caster.h"
+#include "python/config.h"
+#include "python/mv_caster.h"
 
 namespace Kiv::Module {
 

@@ -3,13 +3,15 @@
 // defines KIV_BUILD_OSTREL or KIV_BUILD_QUENBY.
 #pragma once
 
-#include "../algebra/multivector.h"
+#include <cstdint>
+
+#include "algebra/multivector.h"
 
 namespace Kiv::Module {
 
 #if defined(KIV_BUILD_OSTREL)
 #define KIV_INTEGER_BUILD 1
-using T = long;
+using T = std::int64_t;
 using Blade = GA::CBlade<10, 0>;
 #define KIV_ARITHMETIC_NOTE " (integer arithmetic)"
 #elif defined(KIV_BUILD_QUENBY)

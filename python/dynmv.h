@@ -6,7 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include "boundary.h"
+#include "python/boundary.h"
 
 namespace Kiv::Module {
 

@@ -3,18 +3,18 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include "bodies_algorithms.h"
-#include "bodies_elementwise.h"
-#include "bodies_matrices.h"
-#include "bodies_modular.h"
-#include "bodies_numpy.h"
-#include "bodies_predictions.h"
-#include "bodies_products.h"
-#include "bodies_tensors.h"
-#include "config.h"
-#include "dynmv.h"
+#include "python/bodies_algorithms.h"
+#include "python/bodies_elementwise.h"
+#include "python/bodies_matrices.h"
+#include "python/bodies_modular.h"
+#include "python/bodies_numpy.h"
+#include "python/bodies_predictions.h"
+#include "python/bodies_products.h"
+#include "python/bodies_tensors.h"
+#include "python/config.h"
+#include "python/dynmv.h"
 #if !KIV_INTEGER_BUILD
-#include "../inverse_real/register_inverse.h"
+#include "inverse_real/register_inverse.h"
 #endif
 
 namespace py = pybind11;
@@ -28,10 +28,11 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
     m.attr("SIGNATURE") = Blade::S;
     m.attr("PSEUDOSCALAR_ID") = Blade::PseudoscalarId;
 
-    RegisterDynMV(m);
+    RegisterDynMV(m); // python/dynmv.h
 
     const auto a = py::arg("a"), b = py::arg("b");
 
+    // Products: python/bodies_products.h.
     m.def("gp", &PlainProduct<&GA::GeometricProduct<T, Blade>>, a, b,
           "Geometric product: a * b" KIV_ARITHMETIC_NOTE);
 #if KIV_INTEGER_BUILD
@@ -48,17 +49,18 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
 #if KIV_INTEGER_BUILD
     m.def("ip_mod", &ProductIgnoringModulus<&GA::InnerProduct<T, Blade>>, a, b, py::arg("mod"),
           "Inner product (mod applied post-hoc via Python)");
-#endif
-#if KIV_INTEGER_BUILD
+    // The inverse: python/bodies_modular.h here, inverse_real/ in the double build.
     m.def("inv", &Inv, a, py::arg("mod"), "Multiplicative inverse modulo mod");
 #else
     RegisterRealInverse(m);
 #endif
 
+    // Element-wise functions: python/bodies_elementwise.h.
     m.def("add", &AddOrSubtract<false>, a, b, "Component-wise addition: a + b.");
     m.def("sub", &AddOrSubtract<true>, a, b, "Component-wise subtraction: a - b.");
     m.def("neg", &Neg, a, "Unary negation: -a.");
     m.def("scale", &Scale, a, py::arg("s"), "Scalar scaling: s * a.");
+    // Involutions and duals: python/bodies_algorithms.h.
     m.def("rev", &Rev, a,
           "Reverse of a: reverses the order of basis vectors in each blade (negates grades 2, 3 mod 4).");
     m.def("vp", &Vp, py::arg("versor"), b, "Versor product: versor * b * reverse(versor).");
@@ -66,18 +68,21 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
           "Clifford conjugate: rev(a) * (-1)^r, where r is the number of negative-metric basis vectors in "
           "each blade.");
     m.def("grade_proj", &GradeProj, a, py::arg("grade"), "Extract grade-k part <A>_k.");
+    // python/bodies_elementwise.h
     m.def("scalar", &Scalar, a, "Return the scalar coefficient of a.");
     m.def("complement", &Complement, a,
           "Compute the unsigned complement: blade mask is bitwise XOR with pseudoscalar; "
           "complement(complement(A))=A for all dimensions and signatures.  This is a purely "
           "combinatorial operation, NOT the Clifford dual.  Use dual() for the geometrically "
           "correct dual.");
+    // python/bodies_algorithms.h
     m.def("dual", &FillFresh<&GA::GetDual<T, Blade>>, a,
           "Compute the signed dual *A = A . I^{-1}. The dual-of-dual may introduce a sign depending on "
           "dimension and signature.  In G(3,0): *(a^b) = a x b (cross product).");
     m.def("ldual", &FillFresh<&GA::GetLeftDual<T, Blade>>, a,
           "Compute the left dual I . A (left multiplication by the pseudoscalar, no inverse needed).  "
           "In G(3,0): I.(a^b) = -(a x b).");
+    // python/bodies_elementwise.h; `grades` is the library's GetGrades.
     m.def("magnitude_sq", &MagnitudeSq, a, "Return sum of squared coefficients.");
     m.def("magnitude", &Magnitude, a, "Return sqrt(sum of squared coefficients).");
     m.def("is_zero", &IsZero, a, "Return True if all blades are zero.");
@@ -90,6 +95,7 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
     m.def("project_to", &ProjectTo, a, b,
           "Restrict a to the blade set of b (retain only blades present in b).");
 
+    // Products with involutions: python/bodies_products.h.
     const auto rev_a = py::arg("rev_a"), rev_b = py::arg("rev_b");
     const auto conj_a = py::arg("conj_a"), conj_b = py::arg("conj_b");
     m.def("gp_rev", &InvolutionProduct<&GA::GeometricProductRev<T, Blade>>, a, rev_a, b, rev_b,
@@ -105,6 +111,8 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
     m.def("op_conj", &InvolutionProduct<&GA::OuterProductConj<T, Blade>>, a, conj_a, b, conj_b,
           "Outer product with optional conjugate on operands.");
 
+    // Blade algorithms: python/bodies_algorithms.h; the factorizations are the
+    // library's own functions.
     const auto n = py::arg("n"), vec_a = py::arg("vec_a");
     m.def("blade_inverse", &BladeInverse, a,
           "Compute the inverse of a blade: A^{-1} = reverse(A) / IP(A, reverse(A)).");
@@ -126,6 +134,7 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
           "Compute the rejection from a blade N_l: rej_N(A) = A - proj_N(A).");
     m.def("blade_reject_vec", &BladeRejectVec, vec_a, n,
           "Compute the rejection of each multivector in vec_a from blade n.");
+    // Predictions from id lists: python/bodies_predictions.h.
     {
         const auto a_ids = py::arg("a_ids"), col_ids = py::arg("col_ids"), c_ids = py::arg("c_ids");
         const auto left_to_right = py::arg_v("left_to_right", true), complete = py::arg_v("complete", false);
@@ -142,12 +151,14 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
         m.def("product_blade_mask_inv_op", &InversePrediction<GA::OuterRule>, a_ids, c_ids, left_to_right,
               "Predict maximal B-mask blade ids for A^X=C from A-mask and C-mask.");
     }
+    // python/bodies_elementwise.h
 #if KIV_INTEGER_BUILD
     m.def("reduce", &Reduce, a, py::arg("mod"),
           "Apply half-space modular reduction: map all coefficients into [-mod/2, mod/2].");
 #endif
     m.def("blade_mask", &BladeMask, a, py::arg_v("only_nonzero", true),
           "Return sorted list of blade ids present in a.");
+    // Predictions from a multivector: python/bodies_predictions.h.
     {
         const auto col_ids = py::arg("col_ids");
         const auto left_to_right = py::arg_v("left_to_right", true), complete = py::arg_v("complete", false);
@@ -159,6 +170,7 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
               left_to_right, complete, "Predict output blade ids of outer product A^X (or X^A).");
     }
 
+    // NumPy conversions: python/bodies_numpy.h.
     const auto blade_ids = py::arg("blade_ids"), arr = py::arg("arr");
     m.def("to_matrix", &ToMatrixColumn, a, blade_ids,
           "Extract coefficient column of a as a (n,1) numpy array.");
@@ -168,6 +180,7 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
           "Reconstruct a DynMV from a (n,1) numpy array and blade_ids.");
     m.def("from_matrix_batch", &FromMatrixBatch, arr, blade_ids,
           "Reconstruct a list of DynMV from an (n_blades, n_mvs) array.");
+    // Product matrices: python/bodies_matrices.h.
     {
         const auto a_ids = py::arg("a_ids"), col_ids = py::arg("col_ids"), row_ids = py::arg("row_ids");
         const auto left_to_right = py::arg_v("left_to_right", true);
@@ -200,10 +213,13 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
         m.def("product_matrix_conj", &ConjugateMatrix, mask_ids,
               "Build diagonal conjugate product matrix: M[i,i] = +-1 by grade and signature.");
     }
+    // python/bodies_modular.h
 #if KIV_INTEGER_BUILD
     m.def("solve_mod", &SolveMod, py::arg("wA"), py::arg("wY"), py::arg("col_ids"), py::arg("row_ids"),
           py::arg("modulus"), "Solve A*X = Y modulo modulus using Gaussian elimination.");
 #endif
+    // Product tensors: python/bodies_tensors.h; the three names differ only in
+    // the default of `_product`.
     {
         const auto a_ids = py::arg("a_ids"), b_ids = py::arg("b_ids"), c_ids = py::arg("c_ids");
         const auto left_to_right = py::arg_v("left_to_right", true);
@@ -211,11 +227,9 @@ PYBIND11_MODULE(KIV_MODULE_NAME, m)
         const auto c_inv = py::arg_v("c_inv", "id");
         m.def("product_tensor_gp", &EvalProductTensor, a_ids, b_ids, c_ids, left_to_right, left_inv, right_inv, c_inv,
               py::arg_v("_product", "gp"), "Build the 3D geometric-product tensor O[k,i,j] from blade masks.");
-        RegisterProductTensor(m, "product_tensor_ip", "Build the 3D inner-product tensor O[k,i,j] from blade masks.",
-                              a_ids, b_ids, c_ids, left_to_right, left_inv, right_inv, c_inv,
-                              py::arg_v("_product", "ip"));
-        RegisterProductTensor(m, "product_tensor_op", "Build the 3D outer-product tensor O[k,i,j] from blade masks.",
-                              a_ids, b_ids, c_ids, left_to_right, left_inv, right_inv, c_inv,
-                              py::arg_v("_product", "op"));
+        m.def("product_tensor_ip", &EvalProductTensor, a_ids, b_ids, c_ids, left_to_right, left_inv, right_inv, c_inv,
+              py::arg_v("_product", "ip"), "Build the 3D inner-product tensor O[k,i,j] from blade masks.");
+        m.def("product_tensor_op", &EvalProductTensor, a_ids, b_ids, c_ids, left_to_right, left_inv, right_inv, c_inv,
+              py::arg_v("_product", "op"), "Build the 3D outer-product tensor O[k,i,j] from blade masks.");
     }
 }

@@ -8,7 +8,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "config.h"
+#include "python/config.h"
 
 namespace pybind11::detail {
 

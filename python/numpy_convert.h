@@ -11,8 +11,8 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
-#include "../algebra/matrix.h"
-#include "config.h"
+#include "algebra/matrix.h"
+#include "python/config.h"
 
 namespace Kiv::Module {
 
