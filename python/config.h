@@ -1,6 +1,8 @@
-// The one place where the two builds differ: coefficient type, algebra
-// configuration and the docstrings that name the arithmetic. The build
-// defines KIV_BUILD_OSTREL or KIV_BUILD_QUENBY.
+// The build configuration, chosen by the compile definition KIV_BUILD_OSTREL
+// or KIV_BUILD_QUENBY: coefficient type, algebra configuration and the
+// docstrings that name the arithmetic. Beyond this header the builds differ
+// only in what KIV_INTEGER_BUILD selects (the modular functions) and in the
+// real inverse of inverse_real/.
 #pragma once
 
 #include <cstdint>

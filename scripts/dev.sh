@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Developer loop, no install: `scripts/dev.sh NAME py` builds both modules
-# into build/NAME-py and runs pytest on them (extra args go to pytest);
-# `scripts/dev.sh NAME cpp [ctest args]` builds the sanitized C++ tests into
-# build/NAME-cpp and runs them. Needs .venv from scripts/env.sh.
+# Developer loop, no install; see usage below. Needs .venv from
+# scripts/env.sh (any command of the README makes it) for `py`.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PY="$ROOT/.venv/bin/python"
+
+usage() {
+    cat >&2 <<'TEXT'
+usage: scripts/dev.sh NAME py [pytest args]   build both modules into build/NAME-py, run pytest on them
+       scripts/dev.sh NAME cpp [ctest args]   build the sanitized C++ tests into build/NAME-cpp, run them
+TEXT
+    exit 2
+}
+
+[ $# -ge 2 ] || usage
 NAME="$1"; KIND="$2"; shift 2
 case "$KIND" in
 py)
@@ -16,12 +24,8 @@ py)
     cd "$ROOT/tests/python" && PYTHONPATH="$B" "$PY" -m pytest -q -p no:cacheprovider "$@"
     ;;
 cpp)
-    B="$ROOT/build/$NAME-cpp"
-    cmake -S "$ROOT" -B "$B" -DCMAKE_BUILD_TYPE=Debug -DKIV_BUILD_PYTHON=OFF -DKIV_BUILD_TESTS=ON \
-        -DKIV_SANITIZE=ON >/dev/null
-    cmake --build "$B" -j "$(nproc)"
-    ASAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        ctest --test-dir "$B" --output-on-failure -j "$(nproc)" "$@"
+    source "$ROOT/scripts/cpp_tests.sh"
+    run_cpp_tests "$ROOT/build/$NAME-cpp" "$@"
     ;;
-*) echo "usage: scripts/dev.sh NAME py|cpp [args]" >&2; exit 2 ;;
+*) usage ;;
 esac

@@ -1,9 +1,11 @@
 # Sourced by the other scripts: finds CPython 3.13 and prepares .venv with
-# the build and test tools. Only package installs by name reach the network.
+# the build and test dependencies that pyproject.toml lists. Only package
+# installs by name reach the network.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VENV="$ROOT/.venv"
+PY="$VENV/bin/python"
 
 find_python313() {
     local candidate
@@ -18,16 +20,31 @@ find_python313() {
     return 1
 }
 
-if [ ! -x "$VENV/bin/python" ]; then
+# A .venv of another Python (or a broken one) is made anew.
+if ! { [ -x "$PY" ] && "$PY" -c 'import sys; sys.exit(sys.version_info[:2] != (3, 13))' 2>/dev/null; }; then
     PY313="$(find_python313)" || {
         echo "error: CPython 3.13 not found (looked for pyenv's versions/3.13*/bin/python3.13 and python3.13 on PATH)" >&2
         exit 1
     }
+    rm -rf "$VENV"
     "$PY313" -m venv "$VENV"
 fi
-PY="$VENV/bin/python"
 "$PY" -m pip install -q --upgrade pip
-"$PY" -m pip install -q "pybind11>=3.0.1" "numpy>=2" "scikit-build-core>=0.10" pytest
+
+# The one list: the build requirements, the run-time dependencies and the
+# test extra of pyproject.toml.
+mapfile -t REQUIREMENTS < <("$PY" - "$ROOT/pyproject.toml" <<'PYTHON'
+import sys
+import tomllib
+
+with open(sys.argv[1], "rb") as f:
+    project = tomllib.load(f)
+for requirement in (project["build-system"]["requires"] + project["project"]["dependencies"]
+                    + project["project"]["optional-dependencies"]["test"]):
+    print(requirement)
+PYTHON
+)
+"$PY" -m pip install -q "${REQUIREMENTS[@]}"
 
 # Builds and installs both modules into .venv (incremental build in build/wheel).
 install_modules() {
