@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "algebra/blade_algorithms.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;

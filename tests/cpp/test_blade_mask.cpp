@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "algebra/blade_mask.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 using Kiv::CMatrix;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "algebra/factorization.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;

@@ -9,7 +9,7 @@
 #include "algebra/inverse.h"
 #include "algebra/products.h"
 #include "inverse_real/real_inverse.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "algebra/involutions.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "algebra/matrix.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using KivTest::FailureText;
 using Kiv::CMatrix;

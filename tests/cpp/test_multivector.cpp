@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "algebra/format.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 using Kiv::GA::GetMagnitude;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "algebra/prediction.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;

@@ -9,7 +9,7 @@
 
 #include "algebra/product_matrix.h"
 #include "algebra/products.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "algebra/products.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;
