@@ -9,26 +9,16 @@
 
 using namespace KivTest;
 namespace GA = Kiv::GA;
-using IntMap = std::map<BladeId, long>;
-using RealMap = std::map<BladeId, double>;
 
 namespace {
 
 template <class MV>
-std::vector<std::map<BladeId, typename MV::value_type>> AllEntries(const std::vector<MV>& factors)
+std::vector<EntryMap<MV>> AllEntries(const std::vector<MV>& factors)
 {
-    std::vector<std::map<BladeId, typename MV::value_type>> out;
+    std::vector<EntryMap<MV>> out;
     for (const MV& f : factors)
         out.push_back(Entries(f));
     return out;
-}
-
-template <class MV>
-MV FromMap(const std::map<BladeId, typename MV::value_type>& entries)
-{
-    MV m;
-    m.coefficients = entries;
-    return m;
 }
 
 const std::string kFactorizeFrame = "\nFactorizeBlade, line 481: Error factorizing blade";
@@ -51,7 +41,7 @@ TEST(FactorizeBlade, UnitBladesInBothBuilds)
         {{{1, 3}}, {{{1, 1}}}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AllEntries(GA::FactorizeBlade(FromMap<IntMV>(c.blade))), c.factors);
+        EXPECT_EQ(AllEntries(GA::FactorizeBlade(Make<IntMV>(c.blade))), c.factors);
         RealMV real;
         for (const auto& [id, v] : c.blade)
             real.coefficients[id] = static_cast<double>(v);
@@ -74,7 +64,7 @@ TEST(FactorizeBlade, IntegerTruncationLeavesStoredZeros)
         {{{3, 1}, {5, 1}}, {{{2, 1}, {4, 1}}, {{1, -1}}}},  // |(1, 1)| truncates to 1
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AllEntries(GA::FactorizeBlade(FromMap<IntMV>(c.blade))), c.factors);
+        EXPECT_EQ(AllEntries(GA::FactorizeBlade(Make<IntMV>(c.blade))), c.factors);
     IntMV p = Make<IntMV>({{3, 1}});
     p.precision = -1;
     for (const IntMV& f : GA::FactorizeBlade(p))
@@ -116,7 +106,7 @@ TEST(FactorizeBlade, OperandsThatAreNotBlades)
         {{{0, 0}, {3, 0}}, noGrade + kFactorizeFrame},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FailureText([&] { GA::FactorizeBlade(FromMap<IntMV>(c.blade)); }), c.expected);
+        EXPECT_EQ(FailureText([&] { GA::FactorizeBlade(Make<IntMV>(c.blade)); }), c.expected);
 }
 
 TEST(JoinMeet, Values)
@@ -131,7 +121,7 @@ TEST(JoinMeet, Values)
         {{{1, 1}}, {{1, 3}, {2, 4}}, {{1, 1}}},  // the factor {e1: 0, e2: 0} adds nothing
     };
     for (const auto& c : intJoins)
-        EXPECT_EQ(Entries(GA::Join(FromMap<IntMV>(c.a), FromMap<IntMV>(c.b))), c.join);
+        EXPECT_EQ(Entries(GA::Join(Make<IntMV>(c.a), Make<IntMV>(c.b))), c.join);
     EXPECT_EQ(Entries(GA::Join(Make<RealMV>({{1, 1.0}}), Make<RealMV>({{1, 3.0}, {2, 4.0}}))), (RealMap{{3, 1.0}}));
     EXPECT_EQ(Entries(GA::Meet(Make<RealMV>({{3, 1.0}}), Make<RealMV>({{6, 1.0}}))), (RealMap{{2, 1.0}}));
     EXPECT_EQ(Entries(GA::Meet(Make<RealMV>({{3, 1.0}}), Make<RealMV>({{3, 1.0}}))), (RealMap{{3, -1.0}}));
@@ -196,7 +186,7 @@ TEST(FactorizeVersor, ScaleAndFactors)
         {{{0, 0}}, {{0, 1}}, {}},
     };
     for (const auto& c : cases) {
-        IntMV v = FromMap<IntMV>(c.versor);
+        IntMV v = Make<IntMV>(c.versor);
         v.precision = 0;
         const auto [scale, factors] = GA::FactorizeVersor(v);
         EXPECT_EQ(Entries(scale), c.scale);
