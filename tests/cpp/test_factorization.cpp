@@ -42,10 +42,7 @@ TEST(FactorizeBlade, UnitBladesInBothBuilds)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AllEntries(GA::FactorizeBlade(Make<IntMV>(c.blade))), c.factors);
-        RealMV real;
-        for (const auto& [id, v] : c.blade)
-            real.coefficients[id] = static_cast<double>(v);
-        const auto factors = GA::FactorizeBlade(real);
+        const auto factors = GA::FactorizeBlade(Make<RealMV>(RealMap(c.blade.begin(), c.blade.end())));
         ASSERT_EQ(factors.size(), c.factors.size());
         for (std::size_t i = 0; i < factors.size(); ++i)
             for (const auto& [id, v] : c.factors[i])
