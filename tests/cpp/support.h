@@ -1,12 +1,15 @@
-// Shared fixtures of the C++ tests: the two build configurations and a
-// compact way to write multivectors as {id: coefficient} lists.
+// Shared fixtures of the C++ tests: the two build configurations, a compact
+// way to write multivectors as {id: coefficient} lists and matrices as rows,
+// random operands and the text of a failure.
 #pragma once
 
-#include <initializer_list>
+#include <cstddef>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "algebra/matrix.h"
 #include "algebra/multivector.h"
@@ -18,26 +21,78 @@ using IntBlade = Kiv::GA::CBlade<10, 0>;
 using RealBlade = Kiv::GA::CBlade<3, 0>;
 using IntMV = Kiv::GA::CDynamicMultivector<long, IntBlade>;
 using RealMV = Kiv::GA::CDynamicMultivector<double, RealBlade>;
+using IntMap = std::map<BladeId, long>;
+using RealMap = std::map<BladeId, double>;
 
 template <class MV>
-MV Make(std::initializer_list<std::pair<const BladeId, typename MV::value_type>> entries)
+using EntryMap = std::map<BladeId, typename MV::value_type>;
+
+// The multivector holding exactly `entries`, stored zeros included.
+template <class MV>
+MV Make(EntryMap<MV> entries)
 {
     MV m;
-    m.coefficients = entries;
+    m.coefficients = std::move(entries);
     return m;
 }
 
 template <class MV>
-std::map<BladeId, typename MV::value_type> Entries(const MV& m)
+EntryMap<MV> Entries(const MV& m)
 {
     return m.coefficients;
 }
 
-// An empty matrix whose axis pair makes it a view of its transpose.
-template <class T>
-Kiv::CMatrix<T> TransposedView()
+// `count` ids drawn uniformly from the whole algebra, repeats possible.
+template <class MV>
+std::vector<BladeId> RandomIds(std::mt19937& rng, unsigned count)
+{
+    std::vector<BladeId> ids;
+    std::uniform_int_distribution<BladeId> id(0, MV::blade_type::AlgebraDim - 1);
+    for (unsigned i = 0; i < count; ++i)
+        ids.push_back(id(rng));
+    return ids;
+}
+
+// Small integer coefficients, zeros included, so double sums are exact.
+template <class MV>
+MV RandomMV(std::mt19937& rng, unsigned count)
+{
+    MV m;
+    std::uniform_int_distribution<int> value(-9, 9);
+    for (const BladeId id : RandomIds<MV>(rng, count))
+        m.coefficients[id] = value(rng);
+    return m;
+}
+
+// A plain matrix holding `rows`, written through the address accessor; the
+// element type is the integer build's unless the rows say otherwise.
+template <class T = long>
+Kiv::CMatrix<T> Matrix(const std::vector<std::vector<T>>& rows)
 {
     Kiv::CMatrix<T> m;
+    m.SetSize(rows.size(), rows.empty() ? 0 : rows[0].size());
+    for (std::size_t r = 0; r < m.RowCount(); ++r)
+        for (std::size_t c = 0; c < m.ColCount(); ++c)
+            *m.GetElementAddress(r, c) = rows[r][c];
+    return m;
+}
+
+// Elements of the view, row by row, read through the address accessor.
+template <class T>
+std::vector<std::vector<T>> View(const Kiv::CMatrix<T>& m)
+{
+    std::vector<std::vector<T>> rows(m.RowCount(), std::vector<T>(m.ColCount()));
+    for (std::size_t r = 0; r < m.RowCount(); ++r)
+        for (std::size_t c = 0; c < m.ColCount(); ++c)
+            rows[r][c] = *m.GetElementAddress(r, c);
+    return rows;
+}
+
+// The storage of `m` (by default the empty matrix) read as the view of its
+// transpose: the axis pair (1, 0).
+template <class T>
+Kiv::CMatrix<T> TransposedView(Kiv::CMatrix<T> m = {})
+{
     m.rowAxis = 1;
     m.colAxis = 0;
     return m;

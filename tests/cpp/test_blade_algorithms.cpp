@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "algebra/blade_algorithms.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;
-using IntMap = std::map<BladeId, long>;
-using RealMap = std::map<BladeId, double>;
 
 const char* const kNotInvertible = "InverseBlade, line 70: Blade is not invertible: IP(A, reverse(A)) is zero\n"
                                    "InverseBlade, line 79: Error computing blade inverse";
@@ -31,8 +29,7 @@ TEST(BladeInverse, ValuesAndTruncation)
         {{{1, 1}, {2, 0}}, {{1, 1}, {2, 0}}},
     };
     for (const auto& c : intCases) {
-        IntMV a;
-        a.coefficients = c.a;
+        const IntMV a = Make<IntMV>(c.a);
         EXPECT_EQ(Entries(GA::InverseBlade(a)), c.expected);
         EXPECT_EQ(Entries(GA::PseudoInverseBlade(a)), c.expected);
     }
@@ -45,8 +42,7 @@ TEST(BladeInverse, ValuesAndTruncation)
         {{{1, 1.0}, {3, 1.0}}, {{1, 0.5}, {3, -0.5}}},  // mixed grades are not rejected
     };
     for (const auto& c : realCases) {
-        RealMV a;
-        a.coefficients = c.a;
+        const RealMV a = Make<RealMV>(c.a);
         EXPECT_EQ(Entries(GA::InverseBlade(a)), c.expected);
         EXPECT_EQ(Entries(GA::PseudoInverseBlade(a)), c.expected);
     }

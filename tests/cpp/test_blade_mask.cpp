@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "algebra/blade_mask.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 using Kiv::CMatrix;
@@ -26,15 +26,6 @@ std::vector<std::pair<BladeId, unsigned>> Walk(const CBladeMask<Blade>& mask)
     for (const auto [id, position] : mask)
         members.emplace_back(id, position);
     return members;
-}
-
-template <class T>
-CMatrix<T> Column(std::vector<T> values, std::size_t cols = 1)
-{
-    CMatrix<T> m;
-    m.SetSize(values.size() / cols, cols);
-    m.data = std::move(values);
-    return m;
 }
 
 } // namespace
@@ -137,11 +128,11 @@ TEST(BladeMask, ToMatrixCopiesStoredValuesOnly)
 TEST(BladeMask, ToMultivectorReadsColumnZero)
 {
     RealMV result = Make<RealMV>({{1, 9}, {5, 2}});
-    ToMultivector(result, Column<double>({1.5, -1, 0, 7}, 2), ToBladeMask<RealBlade>({1, 3}));
-    EXPECT_EQ(Entries(result), (std::map<BladeId, double>{{1, 1.5}, {3, 0}, {5, 2}}));
+    ToMultivector(result, Matrix<double>({{1.5, -1}, {0, 7}}), ToBladeMask<RealBlade>({1, 3}));
+    EXPECT_EQ(Entries(result), (RealMap{{1, 1.5}, {3, 0}, {5, 2}}));
 
     RealMV nan;
-    ToMultivector(nan, Column<double>({std::nan("")}), ToBladeMask<RealBlade>({6}));
+    ToMultivector(nan, Matrix<double>({{std::nan("")}}), ToBladeMask<RealBlade>({6}));
     EXPECT_TRUE(std::isnan(nan.coefficients.at(6)));
 
     IntMV untouched;
@@ -151,12 +142,10 @@ TEST(BladeMask, ToMultivectorReadsColumnZero)
 
 TEST(BladeMask, ToMultivectorHonoursATransposedView)
 {
-    CMatrix<long> X = Column<long>({1, 2, 3, 4, 5, 6}, 3); // storage 2 x 3, viewed as 3 x 2
-    X.rowAxis = 1;
-    X.colAxis = 0;
+    const CMatrix<long> X = TransposedView(Matrix({{1, 2, 3}, {4, 5, 6}})); // storage 2 x 3, viewed as 3 x 2
     IntMV result;
     ToMultivector(result, X, ToBladeMask<IntBlade>({0, 1, 2}));
-    EXPECT_EQ(Entries(result), (std::map<BladeId, long>{{0, 1}, {1, 2}, {2, 3}}));
+    EXPECT_EQ(Entries(result), (IntMap{{0, 1}, {1, 2}, {2, 3}}));
 }
 
 TEST(BladeMask, ToMultivectorRowCountMismatchFailsWrapped)
@@ -164,7 +153,7 @@ TEST(BladeMask, ToMultivectorRowCountMismatchFailsWrapped)
     const std::string text = "ToMultivector, line 199: Incompatible blade mask\n"
                              "ToMultivector, line 216: Error converting multivector to matrix";
     IntMV result;
-    EXPECT_EQ(FailureText([&] { ToMultivector(result, Column<long>({1, 2, 3, 4, 5, 6}, 2), ToBladeMask<IntBlade>({1, 2})); }),
+    EXPECT_EQ(FailureText([&] { ToMultivector(result, Matrix({{1, 2}, {3, 4}, {5, 6}}), ToBladeMask<IntBlade>({1, 2})); }),
               text);
     EXPECT_EQ(FailureText([&] { ToMultivector(result, CMatrix<long>(), ToBladeMask<IntBlade>({4})); }), text);
 }

@@ -5,30 +5,20 @@
 #include <gtest/gtest.h>
 
 #include "algebra/factorization.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;
-using IntMap = std::map<BladeId, long>;
-using RealMap = std::map<BladeId, double>;
 
 namespace {
 
 template <class MV>
-std::vector<std::map<BladeId, typename MV::value_type>> AllEntries(const std::vector<MV>& factors)
+std::vector<EntryMap<MV>> AllEntries(const std::vector<MV>& factors)
 {
-    std::vector<std::map<BladeId, typename MV::value_type>> out;
+    std::vector<EntryMap<MV>> out;
     for (const MV& f : factors)
         out.push_back(Entries(f));
     return out;
-}
-
-template <class MV>
-MV FromMap(const std::map<BladeId, typename MV::value_type>& entries)
-{
-    MV m;
-    m.coefficients = entries;
-    return m;
 }
 
 const std::string kFactorizeFrame = "\nFactorizeBlade, line 481: Error factorizing blade";
@@ -51,11 +41,8 @@ TEST(FactorizeBlade, UnitBladesInBothBuilds)
         {{{1, 3}}, {{{1, 1}}}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AllEntries(GA::FactorizeBlade(FromMap<IntMV>(c.blade))), c.factors);
-        RealMV real;
-        for (const auto& [id, v] : c.blade)
-            real.coefficients[id] = static_cast<double>(v);
-        const auto factors = GA::FactorizeBlade(real);
+        EXPECT_EQ(AllEntries(GA::FactorizeBlade(Make<IntMV>(c.blade))), c.factors);
+        const auto factors = GA::FactorizeBlade(Make<RealMV>(RealMap(c.blade.begin(), c.blade.end())));
         ASSERT_EQ(factors.size(), c.factors.size());
         for (std::size_t i = 0; i < factors.size(); ++i)
             for (const auto& [id, v] : c.factors[i])
@@ -74,7 +61,7 @@ TEST(FactorizeBlade, IntegerTruncationLeavesStoredZeros)
         {{{3, 1}, {5, 1}}, {{{2, 1}, {4, 1}}, {{1, -1}}}},  // |(1, 1)| truncates to 1
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AllEntries(GA::FactorizeBlade(FromMap<IntMV>(c.blade))), c.factors);
+        EXPECT_EQ(AllEntries(GA::FactorizeBlade(Make<IntMV>(c.blade))), c.factors);
     IntMV p = Make<IntMV>({{3, 1}});
     p.precision = -1;
     for (const IntMV& f : GA::FactorizeBlade(p))
@@ -116,7 +103,7 @@ TEST(FactorizeBlade, OperandsThatAreNotBlades)
         {{{0, 0}, {3, 0}}, noGrade + kFactorizeFrame},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FailureText([&] { GA::FactorizeBlade(FromMap<IntMV>(c.blade)); }), c.expected);
+        EXPECT_EQ(FailureText([&] { GA::FactorizeBlade(Make<IntMV>(c.blade)); }), c.expected);
 }
 
 TEST(JoinMeet, Values)
@@ -131,7 +118,7 @@ TEST(JoinMeet, Values)
         {{{1, 1}}, {{1, 3}, {2, 4}}, {{1, 1}}},  // the factor {e1: 0, e2: 0} adds nothing
     };
     for (const auto& c : intJoins)
-        EXPECT_EQ(Entries(GA::Join(FromMap<IntMV>(c.a), FromMap<IntMV>(c.b))), c.join);
+        EXPECT_EQ(Entries(GA::Join(Make<IntMV>(c.a), Make<IntMV>(c.b))), c.join);
     EXPECT_EQ(Entries(GA::Join(Make<RealMV>({{1, 1.0}}), Make<RealMV>({{1, 3.0}, {2, 4.0}}))), (RealMap{{3, 1.0}}));
     EXPECT_EQ(Entries(GA::Meet(Make<RealMV>({{3, 1.0}}), Make<RealMV>({{6, 1.0}}))), (RealMap{{2, 1.0}}));
     EXPECT_EQ(Entries(GA::Meet(Make<RealMV>({{3, 1.0}}), Make<RealMV>({{3, 1.0}}))), (RealMap{{3, -1.0}}));
@@ -196,7 +183,7 @@ TEST(FactorizeVersor, ScaleAndFactors)
         {{{0, 0}}, {{0, 1}}, {}},
     };
     for (const auto& c : cases) {
-        IntMV v = FromMap<IntMV>(c.versor);
+        IntMV v = Make<IntMV>(c.versor);
         v.precision = 0;
         const auto [scale, factors] = GA::FactorizeVersor(v);
         EXPECT_EQ(Entries(scale), c.scale);

@@ -9,12 +9,10 @@
 #include "algebra/inverse.h"
 #include "algebra/products.h"
 #include "inverse_real/real_inverse.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;
-using IntMap = std::map<BladeId, long>;
-using RealMap = std::map<BladeId, double>;
 
 namespace {
 
@@ -42,12 +40,7 @@ TEST(InverseModulo, Cases)
     };
     for (const Case& c : cases) {
         IntMV result = Make<IntMV>({{9, 4}});
-        const IntMV A = [&] {
-            IntMV mv;
-            mv.coefficients = c.a;
-            return mv;
-        }();
-        EXPECT_EQ(GA::Inverse(result, A, c.m), c.status) << c.m;
+        EXPECT_EQ(GA::Inverse(result, Make<IntMV>(c.a), c.m), c.status) << c.m;
         IntMap expected = c.inverse;
         expected[9] = 4; // entries outside the span stay; a failure touches nothing
         EXPECT_EQ(Entries(result), expected) << c.m;
@@ -97,9 +90,8 @@ TEST(RealInverse, Cases)
         {{{0, kNaN}}, 1, {}}, // NaN is significant but never a pivot
     };
     for (const Case& c : cases) {
-        RealMV A, result;
-        A.coefficients = c.a;
-        EXPECT_EQ(GA::Inverse(result, A), c.status);
+        RealMV result;
+        EXPECT_EQ(GA::Inverse(result, Make<RealMV>(c.a)), c.status);
         EXPECT_EQ(Entries(result), c.inverse);
     }
 }
@@ -169,13 +161,9 @@ TEST(RealInverse, MatchesReferenceRoundingOrder)
         Kiv::CMatrix<double> M;
         GA::EvalProductMatrix_GP(M, A, maskX, maskX, maskX, true, 0, 0);
         const std::size_t n = M.RowCount();
-        std::vector<std::vector<double>> rows(n, std::vector<double>(n));
-        for (std::size_t r = 0; r < n; ++r)
-            for (std::size_t c = 0; c < n; ++c)
-                rows[r][c] = *M.GetElementAddress(r, c);
         std::vector<double> y(n, 0.0), x;
         y[0] = 1.0;
-        const int expected = ReferenceRealSolve(rows, y, x);
+        const int expected = ReferenceRealSolve(View(M), y, x);
 
         RealMV result;
         ASSERT_EQ(GA::Inverse(result, A), expected);

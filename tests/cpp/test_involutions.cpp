@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "algebra/involutions.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;
-using IntMap = std::map<BladeId, long>;
-using RealMap = std::map<BladeId, double>;
 
 TEST(Involutions, ReverseAndConjugateNegateGrades2And3Mod4KeepingZerosAndPrecision)
 {
@@ -64,8 +62,8 @@ TEST(Duals, RealWorkedValues)
         {{{7, 2.0}}, {{0, 2.0}}, {{0, -2.0}}},
     };
     for (const auto& c : cases) {
-        RealMV a, d, l;
-        a.coefficients = c.a;
+        const RealMV a = Make<RealMV>(c.a);
+        RealMV d, l;
         GA::GetDual(d, a);
         GA::GetLeftDual(l, a);
         EXPECT_EQ(Entries(d), c.dual);
@@ -138,11 +136,8 @@ TEST(VersorProduct, UnnormalisedSandwichKeepingOldEntriesAsZeros)
         {{{0, 1}, {3, 1}}, {{1, 1}}, {}, {{1, 0}, {2, -2}}}, // (1+e12) e1 (1-e12): V B V would give 2 e1
     };
     for (const auto& c : cases) {
-        IntMV r, v, b;
-        r.coefficients = c.before;
-        v.coefficients = c.v;
-        b.coefficients = c.b;
-        GA::VersorProduct(r, v, b);
+        IntMV r = Make<IntMV>(c.before);
+        GA::VersorProduct(r, Make<IntMV>(c.v), Make<IntMV>(c.b));
         EXPECT_EQ(Entries(r), c.expected);
     }
 }

@@ -8,25 +8,17 @@
 #include <vector>
 
 #include "algebra/matrix.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using KivTest::FailureText;
+using KivTest::Matrix;
+using KivTest::TransposedView;
+using KivTest::View;
 using Kiv::CMatrix;
 using Kiv::CStrideIterator;
 using Kiv::CStrideIteratorConst;
 
 namespace {
-
-// Elements of the view, row by row, read through the address accessor.
-template <class T>
-std::vector<std::vector<T>> View(const CMatrix<T>& m)
-{
-    std::vector<std::vector<T>> rows(m.RowCount(), std::vector<T>(m.ColCount()));
-    for (std::size_t r = 0; r < m.RowCount(); ++r)
-        for (std::size_t c = 0; c < m.ColCount(); ++c)
-            rows[r][c] = *m.GetElementAddress(r, c);
-    return rows;
-}
 
 template <class T>
 void ExpectEmpty(const CMatrix<T>& m)
@@ -89,7 +81,7 @@ TYPED_TEST(MatrixTest, SetSizeKeepsStoredElementsInPlace)
 
 TYPED_TEST(MatrixTest, SetSizeOfATransposedViewSizesTheView)
 {
-    CMatrix<TypeParam> m = KivTest::TransposedView<TypeParam>();
+    CMatrix<TypeParam> m = TransposedView<TypeParam>();
     m.SetSize(2, 5);
     EXPECT_EQ(m.dims, (std::vector<std::size_t>{5, 2}));
     EXPECT_EQ(m.RowCount(), 2u);
@@ -149,16 +141,12 @@ TYPED_TEST(MatrixTest, ResizeOfThreeAxesFailsWrapped)
 TYPED_TEST(MatrixTest, TransposedViewReadsResizesAndMaterializes)
 {
     using Rows = std::vector<std::vector<TypeParam>>;
-    CMatrix<TypeParam> m = Counting2x3<TypeParam>();
-    m.rowAxis = 1;
-    m.colAxis = 0;
+    CMatrix<TypeParam> m = TransposedView(Counting2x3<TypeParam>());
     EXPECT_EQ(View(m), (Rows{{1, 4}, {2, 5}, {3, 6}}));
     EXPECT_EQ(*m.GetRowStart(2), 3);
     EXPECT_EQ(m.GetRowStart(2)[m.dims[1]], 6);
 
-    CMatrix<TypeParam> resized = Counting2x3<TypeParam>();
-    resized.rowAxis = 1;
-    resized.colAxis = 0;
+    CMatrix<TypeParam> resized = TransposedView(Counting2x3<TypeParam>());
     resized.Resize(2, 3); // the view shape becomes 2 x 3, still transposed
     EXPECT_EQ(resized.rowAxis, 1u);
     EXPECT_EQ(View(resized), (Rows{{1, 4, 0}, {2, 5, 0}}));
@@ -174,18 +162,13 @@ TYPED_TEST(MatrixTest, TransposedViewReadsResizesAndMaterializes)
 
 TYPED_TEST(MatrixTest, MaterializeSingleRowAndEmpty)
 {
-    CMatrix<TypeParam> row;
-    row.SetSize(1, 3); // the direct-copy branch: both strides are 1
-    std::iota(row.data.begin(), row.data.end(), TypeParam(7));
-    row.rowAxis = 1;
-    row.colAxis = 0;
+    // One storage row: the direct-copy branch, both strides are 1.
+    CMatrix<TypeParam> row = TransposedView(Matrix<TypeParam>({{7, 8, 9}}));
     row.MaterializeTranspose();
     EXPECT_EQ(row.dims, (std::vector<std::size_t>{3, 1}));
     EXPECT_EQ(row.data, (std::vector<TypeParam>{7, 8, 9}));
 
-    CMatrix<TypeParam> empty;
-    empty.rowAxis = 1;
-    empty.colAxis = 0;
+    CMatrix<TypeParam> empty = TransposedView<TypeParam>();
     empty.MaterializeTranspose();
     ExpectEmpty(empty);
     EXPECT_EQ(empty.rowAxis, 0u);

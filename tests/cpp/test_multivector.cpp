@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "algebra/format.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 using Kiv::GA::GetMagnitude;
@@ -51,7 +51,7 @@ TEST(Multivector, PruneKeepsExactlyTheSignificantEntries)
 
     IntMV i = Make<IntMV>({{0, 0}, {4, -1}, {9, 0}, {1023, 1}});
     i.Prune();
-    EXPECT_EQ(Entries(i), (std::map<BladeId, long>{{4, -1}, {1023, 1}}));
+    EXPECT_EQ(Entries(i), (IntMap{{4, -1}, {1023, 1}}));
 }
 
 TEST(Multivector, GetValueReturnsStoredZerosAndFailsOnAbsentIds)
@@ -63,10 +63,10 @@ TEST(Multivector, GetValueReturnsStoredZerosAndFailsOnAbsentIds)
 
 TEST(Multivector, IntegerDivisionTruncatesKeepsZerosAndNeverTraps)
 {
-    EXPECT_EQ(Entries(Make<IntMV>({{1, 3}, {2, 1}}) / 2L), (std::map<BladeId, long>{{1, 1}, {2, 0}}));
-    EXPECT_EQ(Entries(Make<IntMV>({{1, -3}}) / 2L), (std::map<BladeId, long>{{1, -1}}));
+    EXPECT_EQ(Entries(Make<IntMV>({{1, 3}, {2, 1}}) / 2L), (IntMap{{1, 1}, {2, 0}}));
+    EXPECT_EQ(Entries(Make<IntMV>({{1, -3}}) / 2L), (IntMap{{1, -1}}));
     const long min = std::numeric_limits<long>::min();
-    EXPECT_EQ(Entries(Make<IntMV>({{1, min}}) / -1L), (std::map<BladeId, long>{{1, min}}));
+    EXPECT_EQ(Entries(Make<IntMV>({{1, min}}) / -1L), (IntMap{{1, min}}));
     EXPECT_EQ(FailureText([] { Make<IntMV>({{1, 3}}) / 0L; }),
               "operator/, line 1248: Division by zero\n"
               "operator/, line 1255: Error evaluating division of multivector by scalar");

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "algebra/prediction.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;
@@ -80,13 +80,8 @@ TEST(Prediction, Cases)
 TEST(Prediction, GeometricClosureIsXTimesTheSpan)
 {
     std::mt19937 rng(3);
-    std::uniform_int_distribution<BladeId> id(0, 1023);
     for (int round = 0; round < 5; ++round) {
-        Ids a(6), x(3);
-        for (auto& v : a)
-            v = id(rng);
-        for (auto& v : x)
-            v = id(rng);
+        const Ids a = RandomIds<IntMV>(rng, 6), x = RandomIds<IntMV>(rng, 3);
         std::set<BladeId> span{0};
         for (const BladeId v : a) {
             std::set<BladeId> grown = span;

@@ -9,7 +9,7 @@
 
 #include "algebra/product_matrix.h"
 #include "algebra/products.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;
@@ -24,12 +24,6 @@ template <class MV>
 Mask<MV> MaskOf(const std::vector<BladeId>& ids)
 {
     return GA::ToBladeMask<typename MV::blade_type>(ids);
-}
-
-template <class T>
-std::vector<T> Column(const CMatrix<T>& M)
-{
-    return std::vector<T>(M.data.begin(), M.data.end());
 }
 
 template <class T>
@@ -57,27 +51,6 @@ MV Involuted(const MV& m, int code)
     for (auto& [id, v] : out.coefficients)
         v = Kiv::ApplySign(GA::InvolutionCodeSign<typename MV::blade_type>(code, id), v);
     return out;
-}
-
-template <class MV>
-std::vector<BladeId> RandomIds(std::mt19937& rng, unsigned count)
-{
-    std::vector<BladeId> ids;
-    std::uniform_int_distribution<BladeId> id(0, MV::blade_type::AlgebraDim - 1);
-    for (unsigned i = 0; i < count; ++i)
-        ids.push_back(id(rng));
-    return ids;
-}
-
-// Small integer coefficients, zeros included, so double sums are exact.
-template <class MV>
-MV RandomMV(std::mt19937& rng, unsigned count)
-{
-    MV m;
-    std::uniform_int_distribution<int> value(-9, 9);
-    for (const BladeId id : RandomIds<MV>(rng, count))
-        m.coefficients[id] = value(rng);
-    return m;
 }
 
 template <class MV>
@@ -138,7 +111,7 @@ void CheckDefiningProperty(unsigned blades, unsigned rows)
                     else
                         kind.kernel(product, Involuted(X, cr), Involuted(A, cl));
                     GA::ToMatrix(y, product, row);
-                    ASSERT_EQ(Times(M, Column(x)), Column(y)) << what;
+                    ASSERT_EQ(Times(M, x.data), y.data) << what;
 
                     CMatrix<T> masked, plain;
                     kind.masked(masked, A, a_mask, col, row, ltr, cl, cr);
@@ -203,7 +176,7 @@ TEST(ProductMatrix, EntriesOfE1)
     for (const auto& c : cases) {
         CMatrix<long> M;
         Kinds<IntMV>()[c.kind].plain(M, Make<IntMV>({{1, 1}}), ids, ids, c.ltr, 0, c.right_code);
-        EXPECT_EQ(Column(M), c.rows) << c.kind << " " << c.ltr << " " << c.right_code;
+        EXPECT_EQ(M.data, c.rows) << c.kind << " " << c.ltr << " " << c.right_code;
     }
 }
 
@@ -216,10 +189,10 @@ TEST(ProductMatrix, ShapesOfEmptyMasksAndMissingRows)
     GA::EvalProductMatrix_IP(M, Make<IntMV>({{1, 1}}), some, some, none, true, 0, 0);
     EXPECT_EQ(M.size, 0u);
     GA::EvalProductMatrix_OP(M, IntMV(), some, MaskOf<IntMV>({0, 1, 2}), true, 0, 0);
-    EXPECT_EQ(Column(M), std::vector<long>(6, 0));
+    EXPECT_EQ(M.data, std::vector<long>(6, 0));
     EXPECT_EQ(M.RowCount(), 3u);
     GA::EvalProductMatrix_GP(M, Make<IntMV>({{1, 1}}), MaskOf<IntMV>({2}), MaskOf<IntMV>({0}), true, 0, 0);
-    EXPECT_EQ(Column(M), std::vector<long>{0});
+    EXPECT_EQ(M.data, std::vector<long>{0});
 }
 
 TEST(ProductMatrix, NegativeZeroWhereAZeroCoefficientTakesANegativeSign)
@@ -288,7 +261,7 @@ TEST(ProductMatrix, StackedFailureLeavesLaterColumnsUntouched)
                   GA::EvalProductMatrixArray_GP(M, missing, MaskOf<IntMV>({1, 3}), MaskOf<IntMV>({0, 1, 2, 3}), true);
               }),
               "<no error>");
-    EXPECT_EQ(Column(M), (std::vector<long>{2, 0, 0, 0, 0, 0, -3, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(M.data, (std::vector<long>{2, 0, 0, 0, 0, 0, -3, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 // Every builder that sizes its matrix with SetSize, handed a transposed
@@ -321,9 +294,7 @@ TEST(ProductMatrix, BuildersSizeATransposedViewInsideItsStorage)
         ASSERT_EQ(view.RowCount(), plain.RowCount()) << name;
         ASSERT_EQ(view.ColCount(), plain.ColCount()) << name;
         ASSERT_EQ(view.data.size(), plain.data.size()) << name;
-        for (std::size_t r = 0; r < plain.RowCount(); ++r)
-            for (std::size_t c = 0; c < plain.ColCount(); ++c)
-                ASSERT_EQ(*view.GetElementAddress(r, c), *plain.GetElementAddress(r, c)) << name;
+        ASSERT_EQ(View(view), View(plain)) << name;
     }
 }
 
@@ -333,10 +304,10 @@ TEST(ProductMatrix, Diagonals)
     GA::EvalProductMatrix_Reverse<RealBlade>(rev, {7, 3, 1, 0});
     GA::EvalProductMatrix_Conjugate(conj, MaskOf<RealMV>({0, 1, 3, 7}));
     const std::vector<double> expected{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1};
-    EXPECT_EQ(Column(rev), expected);
-    EXPECT_EQ(Column(conj), expected);
+    EXPECT_EQ(rev.data, expected);
+    EXPECT_EQ(conj.data, expected);
     GA::EvalProductMatrix_Reverse<RealBlade>(rev, {3, 0, 3});
-    EXPECT_EQ(Column(rev), (std::vector<double>{1, 0, 0, -1}));
+    EXPECT_EQ(rev.data, (std::vector<double>{1, 0, 0, -1}));
     GA::EvalProductMatrix_Reverse<RealBlade>(rev, {});
     GA::EvalProductMatrix_Conjugate(conj, MaskOf<RealMV>({}));
     EXPECT_EQ(rev.size + conj.size, 0u);

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "algebra/products.h"
-#include "support.h"
+#include "tests/cpp/support.h"
 
 using namespace KivTest;
 namespace GA = Kiv::GA;
-using IntMap = std::map<BladeId, long>;
 
 TEST(BladeSigns, ReorderSignCountsSwapsInBothConfigurations)
 {
@@ -72,11 +71,8 @@ TEST(ProductKernels, PlainKernelsKeepCancelledSumsAndZeroOldEntries)
         {"stored zero operand", GA::GeometricProduct, {{1, 0}}, {{2, 5}}, {}, {}},
     };
     for (const auto& c : cases) {
-        IntMV r, a, b;
-        r.coefficients = c.before;
-        a.coefficients = c.a;
-        b.coefficients = c.b;
-        c.kernel(r, a, b);
+        IntMV r = Make<IntMV>(c.before);
+        c.kernel(r, Make<IntMV>(c.a), Make<IntMV>(c.b));
         EXPECT_EQ(Entries(r), c.expected) << c.name;
     }
 }
@@ -152,10 +148,8 @@ TEST(ProductKernels, GeometricProductMod)
         {{{0, 7}}, {{0, 3}}, -10, {{0, 1}}},
     };
     for (const auto& c : cases) {
-        IntMV r, a, b;
-        a.coefficients = c.a;
-        b.coefficients = c.b;
-        GA::GeometricProductMod(r, a, b, c.m, c.m);
+        IntMV r;
+        GA::GeometricProductMod(r, Make<IntMV>(c.a), Make<IntMV>(c.b), c.m, c.m);
         EXPECT_EQ(Entries(r), c.expected) << c.m;
     }
 }

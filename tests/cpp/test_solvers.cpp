@@ -4,11 +4,11 @@
 #include <limits>
 #include <numeric>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "algebra/solvers.h"
+#include "tests/cpp/support.h"
 
 using Kiv::CMatrix;
 using Kiv::CModularArithmetic;
@@ -17,6 +17,10 @@ using Kiv::ModularInverse;
 using Kiv::ReduceHalfSpace;
 using Kiv::SortRows;
 using Kiv::TriangularBackSub;
+using KivTest::FailureText;
+using KivTest::Matrix;
+using KivTest::TransposedView;
+using KivTest::View;
 
 namespace {
 
@@ -25,33 +29,14 @@ using Perm = std::vector<std::size_t>;
 constexpr long kMin = std::numeric_limits<long>::min();
 constexpr long kMax = std::numeric_limits<long>::max();
 
-CMatrix<long> Matrix(const Rows& rows)
+// An n x k system part, every element drawn from value() row by row.
+Rows RandomRows(std::size_t n, std::size_t k, auto&& value)
 {
-    CMatrix<long> m;
-    m.SetSize(rows.size(), rows.empty() ? 0 : rows[0].size());
-    for (std::size_t r = 0; r < m.RowCount(); ++r)
-        for (std::size_t c = 0; c < m.ColCount(); ++c)
-            *m.GetElementAddress(r, c) = rows[r][c];
-    return m;
-}
-
-Rows View(const CMatrix<long>& m)
-{
-    Rows rows(m.RowCount(), std::vector<long>(m.ColCount()));
-    for (std::size_t r = 0; r < m.RowCount(); ++r)
-        for (std::size_t c = 0; c < m.ColCount(); ++c)
-            rows[r][c] = *m.GetElementAddress(r, c);
+    Rows rows(n, std::vector<long>(k));
+    for (auto& row : rows)
+        for (long& v : row)
+            v = value();
     return rows;
-}
-
-std::string ErrorText(auto&& call)
-{
-    try {
-        call();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "<no error>";
 }
 
 // Reference elimination in the plain order: every update reduced at once, the
@@ -226,8 +211,8 @@ TEST(GaussElimination, SurplusRowsAreReduced)
 
 TEST(GaussElimination, TransposedViewsAreMadePlain)
 {
-    CMatrix<long> A = Matrix({{1, 3}, {2, 4}}); // storage of the transpose of [[1, 2], [3, 4]]
-    std::swap(A.rowAxis, A.colAxis);
+    // The storage [[1, 3], [2, 4]], viewed as [[1, 2], [3, 4]].
+    CMatrix<long> A = TransposedView(Matrix({{1, 3}, {2, 4}}));
     CMatrix<long> Y = Matrix({{1}, {0}});
     Perm perm;
     ASSERT_EQ(GaussElimination(perm, A, Y, 7), 0);
@@ -242,13 +227,13 @@ TEST(Solvers, Errors)
     const std::string perms = "SortRows, line 350: Row index list size is not equal to matrix row count.";
     Perm perm;
     CMatrix<long> A = Matrix({{1}, {2}}), Y3 = Matrix({{1}, {2}, {3}}), empty, Y1 = Matrix({{1}});
-    EXPECT_EQ(ErrorText([&] { GaussElimination(perm, A, Y3, 7L); }), rows);
-    EXPECT_EQ(ErrorText([&] { GaussElimination(perm, empty, Y1, 7L); }), rows);
+    EXPECT_EQ(FailureText([&] { GaussElimination(perm, A, Y3, 7L); }), rows);
+    EXPECT_EQ(FailureText([&] { GaussElimination(perm, empty, Y1, 7L); }), rows);
     CMatrix<long> wide = Matrix({{1, 2}}), Y = Matrix({{1}});
-    EXPECT_EQ(ErrorText([&] { TriangularBackSub(Perm{0}, wide, Y, 7L); }), cols);
+    EXPECT_EQ(FailureText([&] { TriangularBackSub(Perm{0}, wide, Y, 7L); }), cols);
     CMatrix<long> X = Matrix({{1}, {2}}), out;
-    EXPECT_EQ(ErrorText([&] { SortRows(out, Perm{0}, X); }), perms);
-    EXPECT_EQ(ErrorText([&] { SortRows(out, Perm{0}, empty); }), perms);
+    EXPECT_EQ(FailureText([&] { SortRows(out, Perm{0}, X); }), perms);
+    EXPECT_EQ(FailureText([&] { SortRows(out, Perm{0}, empty); }), perms);
 }
 
 TEST(Solvers, EmptySystem)
@@ -282,13 +267,7 @@ TEST(GaussElimination, MatchesReferenceOrderOnRandomSystems)
                     return 0;
                 return raw ? static_cast<long>(rng()) : ReduceHalfSpace(static_cast<long>(rng()), m);
             };
-            Rows a(n, std::vector<long>(k)), y(n, std::vector<long>(q));
-            for (auto& row : a)
-                for (long& v : row)
-                    v = value();
-            for (auto& row : y)
-                for (long& v : row)
-                    v = value();
+            Rows a = RandomRows(n, k, value), y = RandomRows(n, q, value);
             CMatrix<long> A = Matrix(a), Y = Matrix(y);
             Perm perm, expectedPerm;
             const int status = GaussElimination(perm, A, Y, m);
@@ -338,12 +317,8 @@ TEST(Solvers, SolutionSatisfiesTheSystem)
     const long m = 2147483647;
     std::mt19937_64 rng(3);
     const std::size_t n = 40;
-    Rows a(n, std::vector<long>(n)), y(n, std::vector<long>(1));
-    for (auto& row : a)
-        for (long& v : row)
-            v = ReduceHalfSpace(static_cast<long>(rng()), m);
-    for (auto& row : y)
-        row[0] = ReduceHalfSpace(static_cast<long>(rng()), m);
+    const auto value = [&] { return ReduceHalfSpace(static_cast<long>(rng()), m); };
+    const Rows a = RandomRows(n, n, value), y = RandomRows(n, 1, value);
     CMatrix<long> A = Matrix(a), Y = Matrix(y), X;
     Perm perm;
     ASSERT_EQ(GaussElimination(perm, A, Y, m), 0);

@@ -4,7 +4,7 @@ import pytest
 
 import ostrel
 import quenby
-from helpers import mv
+from helpers import assert_docstrings, mv, random_mv
 
 BAD_A = ("operator(), line 1002: A_k contains a component whose grade is not in [1, grade(N_l)]\n"
          "Project, line 1012: Error computing blade projection")
@@ -123,9 +123,8 @@ def test_blade_factorize(ga):
     assert d(f) == ({1: 0, 2: 0} if ga is ostrel else {1: 0.6, 2: 0.8})
 
 
-def random_vectors(rng, count, scale=1.0):
-    return [mv(quenby, {1: rng.uniform(-1, 1) * scale, 2: rng.uniform(-1, 1) * scale,
-                        4: rng.uniform(-1, 1) * scale}) for _ in range(count)]
+def random_vectors(rng, count, size=1.0):
+    return [random_mv(quenby, rng, [1, 2, 4], size, real=True) for _ in range(count)]
 
 
 def product(fn, items, start):
@@ -256,8 +255,4 @@ SIGNATURES = {"rev": "a", "vp": "versor, b", "conj": "a", "grade_proj": "a, grad
 
 @pytest.mark.parametrize("name", DOCSTRINGS)
 def test_docstrings_and_argument_names(ga, name):
-    doc = getattr(ga, name).__doc__
-    signature, text = doc.split("\n\n", 1)
-    assert text.strip("\n") == DOCSTRINGS[name]
-    names = [part.split(":")[0].strip() for part in signature[signature.index("(") + 1:signature.index(")")].split(",")]
-    assert ", ".join(names) == SIGNATURES[name]
+    assert_docstrings([ga], {name: DOCSTRINGS[name]}, {name: SIGNATURES[name]})

@@ -11,6 +11,7 @@ from helpers import assert_docstrings, mv
 
 INT64_MIN = -(2**63)
 INT64_MAX = 2**63 - 1
+BOTH = (ostrel, quenby)
 
 DOCSTRINGS = {
     "add": "Component-wise addition: a + b.",
@@ -33,6 +34,25 @@ DOCSTRINGS = {
     "blade_mask": "Return sorted list of blade ids present in a.",
 }
 
+
+def by_build(rows):
+    """Parameters from table rows whose first column is a module, or BOTH for the row in each build."""
+    return [pytest.param(module, *values, id=f"{module.__name__}-{i}")
+            for i, (modules, *values) in enumerate(rows)
+            for module in (modules if modules is BOTH else (modules,))]
+
+
+def same(entries, expected):
+    """Equal {id: coefficient} dicts, where a float of `expected` also fixes the sign bit
+    (of a zero or a NaN) and a NaN there is matched by a NaN."""
+    def agree(value, want):
+        if not isinstance(want, float):
+            return value == want
+        return math.copysign(1.0, value) == math.copysign(1.0, want) and (
+            value == want or math.isnan(value) and math.isnan(want))
+    return entries.keys() == expected.keys() and all(agree(entries[i], want) for i, want in expected.items())
+
+
 def test_docstrings():
     assert_docstrings([ostrel], DOCSTRINGS)
     assert_docstrings([quenby], {name: text for name, text in DOCSTRINGS.items() if name != "reduce"})
@@ -50,82 +70,72 @@ def test_keyword_arguments(ga):
         assert ostrel.reduce(mod=3, a=x).to_dict() == {0: 1, 1: -1}
 
 
-@pytest.mark.parametrize(
-    "a, b, added, subtracted",
-    [
-        ({1: 2, 2: 3}, {2: 4, 4: 5}, {1: 2, 2: 7, 4: 5}, {1: 2, 2: -1, 4: -5}),
-        ({1: 5}, {1: -5}, {}, {1: 10}),
-        ({1: 5}, {1: 5}, {1: 10}, {}),
-        ({1: 5}, {2: 0}, {1: 5}, {1: 5}),  # b's stored zero never enters
-        ({1: 0}, {}, {}, {}),  # a's own zero is pruned too
-        ({}, {}, {}, {}),
-    ],
-)
-def test_add_sub(ga, a, b, added, subtracted):
-    assert ga.add(mv(ga, a), mv(ga, b)).to_dict() == added
-    assert ga.sub(mv(ga, a), mv(ga, b)).to_dict() == subtracted
+ADD_SUB = [
+    (BOTH, {1: 2, 2: 3}, {2: 4, 4: 5}, {1: 2, 2: 7, 4: 5}, {1: 2, 2: -1, 4: -5}),
+    (BOTH, {1: 5}, {1: -5}, {}, {1: 10}),
+    (BOTH, {1: 5}, {1: 5}, {1: 10}, {}),
+    (BOTH, {1: 5}, {2: 0}, {1: 5}, {1: 5}),  # b's stored zero never enters
+    (BOTH, {1: 0}, {}, {}, {}),  # a's own zero is pruned too
+    (BOTH, {}, {}, {}, {}),
+    # quenby judges b's coefficients and the sums by a's precision
+    (quenby, {1: 1}, {2: 1e-13}, {1: 1}, {1: 1}),
+    (quenby, {1: 1}, {2: -1e-13}, {1: 1}, {1: 1}),
+    (quenby, {1: 1.0}, {1: 1e-13}, {1: 1.0}, {1: 1.0}),  # a negligible b leaves a's entry exactly as it is
+    (quenby, {1: 1.0}, {1: -1e-12}, {1: 1.0}, {1: 1.0}),
+    (quenby, {1: 5e-13}, {2: 3}, {2: 3}, {2: -3}),
+    (quenby, {1: 1}, {1: -1 + 1e-13}, {}, {1: 1 - (-1 + 1e-13)}),  # a sum within the precision is pruned
+    # ostrel wraps
+    (ostrel, {1: INT64_MAX}, {1: 1}, {1: INT64_MIN}, {1: INT64_MAX - 1}),
+    (ostrel, {1: INT64_MIN}, {1: 1}, {1: INT64_MIN + 1}, {1: INT64_MAX}),
+    (ostrel, {}, {3: INT64_MIN}, {3: INT64_MIN}, {3: INT64_MIN}),  # a blade only b holds: its negation wraps
+]
 
 
-def test_add_sub_use_a_precision_in_quenby():
-    assert quenby.add(mv(quenby, {1: 1}), mv(quenby, {2: 1e-13})).to_dict() == {1: 1}
-    assert quenby.sub(mv(quenby, {1: 1}), mv(quenby, {2: -1e-13})).to_dict() == {1: 1}
-    # a negligible coefficient of b leaves a's entry exactly as it is
-    assert quenby.add(mv(quenby, {1: 1.0}), mv(quenby, {1: 1e-13})).to_dict() == {1: 1.0}
-    assert quenby.sub(mv(quenby, {1: 1.0}), mv(quenby, {1: -1e-12})).to_dict() == {1: 1.0}
-    assert quenby.add(mv(quenby, {1: 5e-13}), mv(quenby, {2: 3})).to_dict() == {2: 3}
-    # sums that land within the precision are pruned
-    assert quenby.add(mv(quenby, {1: 1}), mv(quenby, {1: -1 + 1e-13})).to_dict() == {}
+@pytest.mark.parametrize("module, a, b, added, subtracted", by_build(ADD_SUB))
+def test_add_sub(module, a, b, added, subtracted):
+    assert same(module.add(mv(module, a), mv(module, b)).to_dict(), added)
+    assert same(module.sub(mv(module, a), mv(module, b)).to_dict(), subtracted)
 
 
-def test_add_sub_wrap_in_ostrel():
-    assert ostrel.add(mv(ostrel, {1: INT64_MAX}), mv(ostrel, {1: 1})).to_dict() == {1: INT64_MIN}
-    assert ostrel.sub(mv(ostrel, {1: INT64_MIN}), mv(ostrel, {1: 1})).to_dict() == {1: INT64_MAX}
-    # a blade only b holds: its negation wraps
-    assert ostrel.sub(mv(ostrel, {}), mv(ostrel, {3: INT64_MIN})).to_dict() == {3: INT64_MIN}
+NEG = [
+    (BOTH, {0: 0, 1: 2, 6: -3}, {0: 0, 1: -2, 6: 3}),  # stored zeros stay
+    (quenby, {0: 0.0, 1: math.nan}, {0: -0.0, 1: -math.nan}),  # the sign bit flips, of a zero and a NaN too
+    (ostrel, {2: INT64_MIN}, {2: INT64_MIN}),  # wraps
+]
 
 
-def test_neg_keeps_stored_zeros(ga):
-    a = mv(ga, {0: 0, 1: 2, 6: -3})
-    r = ga.neg(a)
-    assert r.to_dict() == {0: 0, 1: -2, 6: 3}
-    assert r.blade_count() == 3
-    assert a.to_dict() == {0: 0, 1: 2, 6: -3}
+@pytest.mark.parametrize("module, a, expected", by_build(NEG))
+def test_neg(module, a, expected):
+    m = mv(module, a)
+    r = module.neg(m)
+    assert same(r.to_dict(), expected) and r.blade_count() == len(expected)
+    # get and scalar read the same values, sign bits included
+    assert same({i: r.get(i) for i in expected}, expected)
+    assert same({0: module.scalar(r)}, {0: expected.get(0, 0)})
+    assert same(m.to_dict(), a)
 
 
-def test_neg_in_quenby_flips_the_sign_bit():
-    r = quenby.neg(mv(quenby, {0: 0.0, 1: float("nan")}))
-    assert math.copysign(1.0, quenby.scalar(r)) == -1.0
-    assert math.isnan(r.get(1)) and math.copysign(1.0, r.get(1)) == -1.0
+SCALE = [
+    (BOTH, {1: 2, 2: -3}, 4, {1: 8, 2: -12}),
+    (BOTH, {0: 1, 5: 7}, 0, {}),
+    (BOTH, {1: 0, 2: 1}, 1, {2: 1}),  # pruned
+    (BOTH, {}, 3, {}),
+    (quenby, {1: 1, 2: 1}, 1e-13, {}),  # products within the precision are pruned
+    (quenby, {1: 3}, 0.5, {1: 1.5}),
+    (quenby, {1: math.inf}, 0, {1: math.inf * 0}),  # the NaN of this machine's multiplication
+    (ostrel, {1: 2**62, 2: 3}, 2, {1: INT64_MIN, 2: 6}),
+    (ostrel, {1: 2**32}, 2**32, {}),  # 2^64 wraps to 0
+    (ostrel, {1: 1}, 1.5, TypeError),
+]
 
 
-def test_neg_wraps_in_ostrel():
-    assert ostrel.neg(mv(ostrel, {2: INT64_MIN})).to_dict() == {2: INT64_MIN}
-
-
-@pytest.mark.parametrize(
-    "a, s, expected",
-    [
-        ({1: 2, 2: -3}, 4, {1: 8, 2: -12}),
-        ({0: 1, 5: 7}, 0, {}),
-        ({1: 0, 2: 1}, 1, {2: 1}),  # pruned
-        ({}, 3, {}),
-    ],
-)
-def test_scale(ga, a, s, expected):
-    assert ga.scale(mv(ga, a), s).to_dict() == expected
-
-
-def test_scale_in_quenby():
-    assert quenby.scale(mv(quenby, {1: 1, 2: 1}), 1e-13).to_dict() == {}
-    assert quenby.scale(mv(quenby, {1: 3}), 0.5).to_dict() == {1: 1.5}
-    assert math.isnan(quenby.scale(mv(quenby, {1: float("inf")}), 0).get(1))
-
-
-def test_scale_in_ostrel():
-    assert ostrel.scale(mv(ostrel, {1: 2**62, 2: 3}), 2).to_dict() == {1: INT64_MIN, 2: 6}
-    assert ostrel.scale(mv(ostrel, {1: 2**32}), 2**32).to_dict() == {}  # 2^64 wraps to 0
-    with pytest.raises(TypeError):
-        ostrel.scale(mv(ostrel, {1: 1}), 1.5)
+@pytest.mark.parametrize("module, a, s, expected", by_build(SCALE))
+def test_scale(module, a, s, expected):
+    if expected is TypeError:
+        with pytest.raises(TypeError):
+            module.scale(mv(module, a), s)
+    else:
+        assert same(module.scale(mv(module, a), s).to_dict(), expected)
 
 
 def test_scalar(ga):
@@ -136,75 +146,70 @@ def test_scalar(ga):
     assert all(type(ga.scalar(mv(ga, e))) is kind for e in ({0: 3}, {}))
 
 
-def test_complement(ga):
-    ps = ga.PSEUDOSCALAR_ID
-    a = mv(ga, {0: 5, 1: -2, 3: 0, 6: 4})
-    r = ga.complement(a)
-    assert r.to_dict() == {ps: 5, ps ^ 1: -2, ps ^ 6: 4}
-    assert ga.complement(r).to_dict() == {0: 5, 1: -2, 6: 4}
-    assert ga.complement(mv(ga, {})).to_dict() == {}
+COMPLEMENT = [
+    (ostrel, {0: 5, 1: -2, 3: 0, 6: 4}, {1023: 5, 1022: -2, 1017: 4}),  # the stored zero is pruned
+    (quenby, {0: 5, 1: -2, 3: 0, 6: 4}, {7: 5, 6: -2, 1: 4}),
+    (BOTH, {}, {}),
+    (ostrel, {1: 3}, {1022: 3}),
+    (quenby, {1: 3}, {6: 3}),
+    (quenby, {1: 1e-13, 2: 1}, {5: 1}),
+]
 
 
-def test_complement_of_e1():
-    assert ostrel.complement(mv(ostrel, {1: 3})).to_dict() == {1022: 3}
-    assert quenby.complement(mv(quenby, {1: 3})).to_dict() == {6: 3}
-    assert quenby.complement(mv(quenby, {1: 1e-13, 2: 1})).to_dict() == {5: 1}
+@pytest.mark.parametrize("module, a, expected", by_build(COMPLEMENT))
+def test_complement(module, a, expected):
+    r = module.complement(mv(module, a))
+    assert r.to_dict() == expected
+    ps = module.PSEUDOSCALAR_ID
+    assert module.complement(r).to_dict() == {i ^ ps: v for i, v in expected.items()}
 
 
-@pytest.mark.parametrize(
-    "a, squared, root_ostrel, root_quenby",
-    [
-        ({}, 0, 0.0, 0.0),
-        ({1: 3, 2: 4}, 25, 5.0, 5.0),
-        ({1: 1, 2: 1}, 2, 1.0, math.sqrt(2)),  # ostrel truncates the root
-        ({0: 0, 5: 0}, 0, 0.0, 0.0),
-        ({0: -2, 3: 1, 7: 2}, 9, 3.0, 3.0),
-    ],
-)
-def test_magnitudes(ga, a, squared, root_ostrel, root_quenby):
-    assert ga.magnitude_sq(mv(ga, a)) == squared
-    root = ga.magnitude(mv(ga, a))
-    assert type(root) is float
-    assert root == (root_ostrel if ga is ostrel else root_quenby)
+MAGNITUDES = [
+    (BOTH, {}, 0, 0.0),
+    (BOTH, {1: 3, 2: 4}, 25, 5.0),
+    (ostrel, {1: 1, 2: 1}, 2, 1.0),  # ostrel truncates the root
+    (quenby, {1: 1, 2: 1}, 2, math.sqrt(2)),
+    (BOTH, {0: 0, 5: 0}, 0, 0.0),
+    (BOTH, {0: -2, 3: 1, 7: 2}, 9, 3.0),
+    (ostrel, {1: 2**32}, 0, 0.0),  # the square wraps to 0
+    (ostrel, {1: 3037000500}, 3037000500**2 - 2**64, OverflowError),  # passes 2^63 - 1, wraps negative: no root
+    (ostrel, {1: 3037000499}, 3037000499**2, 3037000499.0),
+]
 
 
-def test_magnitudes_wrap_in_ostrel():
-    assert ostrel.magnitude_sq(mv(ostrel, {1: 2**32})) == 0
-    assert ostrel.magnitude(mv(ostrel, {1: 2**32})) == 0.0
-    # 3037000500^2 passes 2^63 - 1 and wraps negative: no root of that
-    big = mv(ostrel, {1: 3037000500})
-    assert ostrel.magnitude_sq(big) == 3037000500**2 - 2**64
-    with pytest.raises(OverflowError):
-        ostrel.magnitude(big)
-    assert ostrel.magnitude(mv(ostrel, {1: 3037000499})) == 3037000499.0
+@pytest.mark.parametrize("module, a, squared, root", by_build(MAGNITUDES))
+def test_magnitudes(module, a, squared, root):
+    m = mv(module, a)
+    assert module.magnitude_sq(m) == squared
+    if root is OverflowError:
+        with pytest.raises(OverflowError):
+            module.magnitude(m)
+    else:
+        result = module.magnitude(m)
+        assert type(result) is float and result == root
 
 
-@pytest.mark.parametrize(
-    "a, zero, scalar, grade_of",
-    [
-        ({}, True, True, {0: True, 1: True, 11: True}),
-        ({0: 0, 3: 0}, True, True, {0: True, 2: True}),
-        ({0: 7}, False, True, {0: True, 1: False}),
-        ({0: 7, 4: 0}, False, True, {0: True, 1: False}),
-        ({0: 7, 4: 1}, False, False, {0: False, 1: False}),
-        ({1: 1, 3: 1}, False, False, {1: False, 2: False}),
-        ({3: 2, 5: -1}, False, False, {2: True, 1: False, 11: False, 2**32 - 1: False}),
-        ({7: 1}, False, False, {3: True, 35: False}),
-    ],
-)
-def test_zero_scalar_grade_tests(ga, a, zero, scalar, grade_of):
-    m = mv(ga, a)
-    assert ga.is_zero(m) is zero
-    assert ga.is_scalar(m) is scalar
+TESTS = [
+    (BOTH, {}, True, True, {0: True, 1: True, 11: True}),
+    (BOTH, {0: 0, 3: 0}, True, True, {0: True, 2: True}),
+    (BOTH, {0: 7}, False, True, {0: True, 1: False}),
+    (BOTH, {0: 7, 4: 0}, False, True, {0: True, 1: False}),
+    (BOTH, {0: 7, 4: 1}, False, False, {0: False, 1: False}),
+    (BOTH, {1: 1, 3: 1}, False, False, {1: False, 2: False}),
+    (BOTH, {3: 2, 5: -1}, False, False, {2: True, 1: False, 11: False, 2**32 - 1: False}),
+    (BOTH, {7: 1}, False, False, {3: True, 35: False}),
+    (quenby, {1: 1e-13, 3: -1e-12}, True, True, {0: True}),  # within the precision
+    (quenby, {1: math.nan}, False, False, {1: True}),  # NaN is significant
+]
+
+
+@pytest.mark.parametrize("module, a, zero, scalar, grade_of", by_build(TESTS))
+def test_zero_scalar_grade_tests(module, a, zero, scalar, grade_of):
+    m = mv(module, a)
+    assert module.is_zero(m) is zero
+    assert module.is_scalar(m) is scalar
     for grade, expected in grade_of.items():
-        assert ga.is_grade(m, grade) is expected
-
-
-def test_tests_use_a_precision_in_quenby():
-    small = mv(quenby, {1: 1e-13, 3: -1e-12})
-    assert quenby.is_zero(small) and quenby.is_scalar(small) and quenby.is_grade(small, 0)
-    nan = mv(quenby, {1: float("nan")})
-    assert not quenby.is_zero(nan) and not quenby.is_scalar(nan) and quenby.is_grade(nan, 1)
+        assert module.is_grade(m, grade) is expected
 
 
 def test_is_grade_refuses_a_negative_grade(ga):
@@ -212,19 +217,21 @@ def test_is_grade_refuses_a_negative_grade(ga):
         ga.is_grade(mv(ga, {}), -1)
 
 
-@pytest.mark.parametrize(
-    "a, b, expected",
-    [
-        ({3: 1}, {3: 1}, -1),
-        ({1: 1}, {1: 1}, 1),
-        ({7: 1}, {7: 1}, -1),
-        ({1: 2}, {2: 3}, 0),
-        ({0: 2, 1: 3, 3: 5, 6: 1}, {0: 4, 1: -1, 3: 2, 5: 9}, 8 - 3 - 10),
-        ({}, {0: 1}, 0),
-    ],
-)
-def test_sp(ga, a, b, expected):
-    assert ga.sp(mv(ga, a), mv(ga, b)) == expected
+SP = [
+    (BOTH, {3: 1}, {3: 1}, -1),
+    (BOTH, {1: 1}, {1: 1}, 1),
+    (BOTH, {7: 1}, {7: 1}, -1),
+    (BOTH, {1: 2}, {2: 3}, 0),
+    (BOTH, {0: 2, 1: 3, 3: 5, 6: 1}, {0: 4, 1: -1, 3: 2, 5: 9}, 8 - 3 - 10),
+    (BOTH, {}, {0: 1}, 0),
+    (ostrel, {0: 2**32}, {0: 2**31}, INT64_MIN),  # wraps
+    (ostrel, {3: INT64_MIN}, {3: 1}, INT64_MIN),
+]
+
+
+@pytest.mark.parametrize("module, a, b, expected", by_build(SP))
+def test_sp(module, a, b, expected):
+    assert module.sp(mv(module, a), mv(module, b)) == expected
 
 
 def test_sp_is_the_scalar_part_of_gp(ga):
@@ -234,26 +241,18 @@ def test_sp_is_the_scalar_part_of_gp(ga):
     assert ga.sp(b, a) == ga.scalar(ga.gp(b, a))
 
 
-def test_sp_wraps_in_ostrel():
-    assert ostrel.sp(mv(ostrel, {0: 2**32}), mv(ostrel, {0: 2**31})) == INT64_MIN
-    assert ostrel.sp(mv(ostrel, {3: INT64_MIN}), mv(ostrel, {3: 1})) == INT64_MIN
+PROJECT_TO = [
+    (BOTH, {1: 2, 2: 3}, {2: 5, 4: 7}, {2: 5}),
+    (BOTH, {1: 2}, {1: 0}, {}),
+    (BOTH, {1: 2, 3: 1}, {}, {}),
+    (BOTH, {}, {1: 1}, {}),
+    (quenby, {1: 1, 2: 1}, {1: 1e-13, 2: 4}, {2: 4}),  # drops values within the precision
+]
 
 
-@pytest.mark.parametrize(
-    "a, b, expected",
-    [
-        ({1: 2, 2: 3}, {2: 5, 4: 7}, {2: 5}),
-        ({1: 2}, {1: 0}, {}),
-        ({1: 2, 3: 1}, {}, {}),
-        ({}, {1: 1}, {}),
-    ],
-)
-def test_project_to(ga, a, b, expected):
-    assert ga.project_to(mv(ga, a), mv(ga, b)).to_dict() == expected
-
-
-def test_project_to_drops_values_within_a_precision():
-    assert quenby.project_to(mv(quenby, {1: 1, 2: 1}), mv(quenby, {1: 1e-13, 2: 4})).to_dict() == {2: 4}
+@pytest.mark.parametrize("module, a, b, expected", by_build(PROJECT_TO))
+def test_project_to(module, a, b, expected):
+    assert module.project_to(mv(module, a), mv(module, b)).to_dict() == expected
 
 
 @pytest.mark.parametrize(
@@ -279,44 +278,36 @@ def test_reduce_refuses_bad_moduli():
         ostrel.reduce(mv(ostrel, {0: 1}), 2**32)
 
 
-@pytest.mark.parametrize(
-    "a, expected",
-    [
-        ({}, []),
-        ({0: 1, 3: 2, 5: 3}, [0, 2]),
-        ({0: 0, 3: 5, 5: 2}, [2]),  # a stored zero has no grade
-        ({7: 1, 1: 2, 2: 3, 0: 4}, [0, 1, 3]),
-    ],
-)
-def test_grades(ga, a, expected):
-    assert ga.grades(mv(ga, a)) == expected
+GRADES = [
+    (BOTH, {}, []),
+    (BOTH, {0: 1, 3: 2, 5: 3}, [0, 2]),
+    (BOTH, {0: 0, 3: 5, 5: 2}, [2]),  # a stored zero has no grade
+    (BOTH, {7: 1, 1: 2, 2: 3, 0: 4}, [0, 1, 3]),
+    (quenby, {1: 1e-13, 3: math.nan}, [2]),  # a negligible value has no grade either
+]
 
 
-def test_grades_in_quenby_skips_negligible():
-    assert quenby.grades(mv(quenby, {1: 1e-13, 3: float("nan")})) == [2]
+@pytest.mark.parametrize("module, a, expected", by_build(GRADES))
+def test_grades(module, a, expected):
+    assert module.grades(mv(module, a)) == expected
 
 
-@pytest.mark.parametrize(
-    "a, nonzero, every",
-    [
-        ({}, [], []),
-        ({0: 1, 2: 0, 4: 5}, [0, 4], [0, 2, 4]),
-        ({6: -1, 1: 0, 3: 2, 0: 0}, [3, 6], [0, 1, 3, 6]),
-    ],
-)
-def test_blade_mask(ga, a, nonzero, every):
-    m = mv(ga, a)
-    assert ga.blade_mask(m) == nonzero
-    assert ga.blade_mask(m, True) == nonzero
-    assert ga.blade_mask(m, only_nonzero=False) == every
+BLADE_MASK = [
+    (BOTH, {}, [], []),
+    (BOTH, {0: 1, 2: 0, 4: 5}, [0, 4], [0, 2, 4]),
+    (BOTH, {6: -1, 1: 0, 3: 2, 0: 0}, [3, 6], [0, 1, 3, 6]),
+    (quenby, {1: 1e-13, 2: math.nan, 4: 1}, [2, 4], [1, 2, 4]),  # negligible counts as zero
+]
+
+
+@pytest.mark.parametrize("module, a, nonzero, every", by_build(BLADE_MASK))
+def test_blade_mask(module, a, nonzero, every):
+    m = mv(module, a)
+    assert module.blade_mask(m) == nonzero
+    assert module.blade_mask(m, True) == nonzero
+    assert module.blade_mask(m, False) == module.blade_mask(m, only_nonzero=False) == every
 
 
 def test_blade_mask_spans_every_id(ga):
     full = mv(ga, {i: 1 for i in range(ga.ALGEBRA_DIM)})
     assert ga.blade_mask(full) == list(range(ga.ALGEBRA_DIM))
-
-
-def test_blade_mask_in_quenby_skips_negligible():
-    m = mv(quenby, {1: 1e-13, 2: float("nan"), 4: 1})
-    assert quenby.blade_mask(m) == [2, 4]
-    assert quenby.blade_mask(m, False) == [1, 2, 4]

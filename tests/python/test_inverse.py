@@ -5,7 +5,7 @@ import pytest
 
 import ostrel
 import quenby
-from helpers import mv
+from helpers import assert_docstrings, mv, random_mv
 
 NOT_INVERTIBLE = "Multivector is not invertible"
 NO_UNIQUE = "solve_mod: system has no unique solution"
@@ -14,13 +14,6 @@ TO_MULTIVECTOR = ("ToMultivector, line 199: Incompatible blade mask\n"
                   "ToMultivector, line 216: Error converting multivector to matrix")
 ROWS = "GaussElimination, line 93: Row dimensions of the two matrices given differ."
 COLUMNS = "TriangularBackSub, line 258: Column dimension higher than row dimension."
-
-
-def random_mv(module, blades, rng):
-    m = module.DynMV()
-    for i in blades:
-        m.set(i, rng.randint(-1000, 1000) if module is ostrel else rng.uniform(-1.0, 1.0))
-    return m
 
 
 @pytest.mark.parametrize("a, mod, expected", [
@@ -56,7 +49,7 @@ def test_inv_mod_is_a_right_inverse(mod, n_blades):
     rng = random.Random(mod * 100 + n_blades)
     inverted = 0
     for _ in range(6):
-        a = random_mv(ostrel, rng.sample(range(1024), n_blades), rng)
+        a = random_mv(ostrel, rng, n_blades, size=1000)
         try:
             x = ostrel.inv(a, mod)
         except RuntimeError:
@@ -69,7 +62,7 @@ def test_inv_mod_is_a_right_inverse(mod, n_blades):
 
 def test_inv_mod_of_dense_multivector():
     rng = random.Random(2)
-    a = random_mv(ostrel, range(1024), rng)
+    a = random_mv(ostrel, rng, range(1024), size=1000)
     x = ostrel.inv(a, 2147483629)
     assert ostrel.gp_mod(a, x, 2147483629).to_dict() == {0: 1}
 
@@ -105,7 +98,7 @@ def test_solve_mod_failures(wA, wY, col_ids, row_ids, mod, message):
 def test_solve_mod_agrees_with_inv():
     rng = random.Random(4)
     mod = 2147483629
-    a = random_mv(ostrel, [0, 1, 2, 4, 8], rng)
+    a = random_mv(ostrel, rng, [0, 1, 2, 4, 8], size=1000)
     span = list(range(16))
     one = mv(ostrel, {0: 1})
     assert ostrel.solve_mod(a, one, span, span, mod).to_dict() == ostrel.inv(a, mod).to_dict()
@@ -149,7 +142,7 @@ def test_inv_real_is_an_inverse_within_rounding():
     rng = random.Random(9)
     for n_blades in (1, 2, 4, 8):
         for _ in range(10):
-            a = random_mv(quenby, rng.sample(range(8), n_blades), rng)
+            a = random_mv(quenby, rng, n_blades, size=1, real=True)
             try:
                 x = quenby.inv(a)
             except RuntimeError:
@@ -165,6 +158,6 @@ def test_builds_offer_their_own_inv():
     with pytest.raises(TypeError):
         ostrel.inv(mv(ostrel, {0: 2}))
     assert not hasattr(quenby, "solve_mod")
-    assert ostrel.inv.__doc__.endswith("Multiplicative inverse modulo mod\n")
-    assert quenby.inv.__doc__.endswith("Multiplicative inverse\n")
-    assert ostrel.solve_mod.__doc__.endswith("Solve A*X = Y modulo modulus using Gaussian elimination.\n")
+    assert_docstrings([ostrel], {"inv": "Multiplicative inverse modulo mod",
+                                 "solve_mod": "Solve A*X = Y modulo modulus using Gaussian elimination."})
+    assert_docstrings([quenby], {"inv": "Multiplicative inverse"})

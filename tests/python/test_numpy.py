@@ -7,7 +7,7 @@ import pytest
 
 import ostrel
 import quenby
-from helpers import assert_docstrings, mv
+from helpers import assert_docstrings, docstring, mv
 
 DTYPE = {ostrel: np.int64, quenby: np.float64}
 
@@ -30,8 +30,9 @@ def test_docstrings_and_array_signatures():
         },
     )
     for ga, dtype in ((ostrel, "int64"), (quenby, "float64")):
-        assert ga.from_matrix.__doc__.startswith(f"from_matrix(arr: typing.Annotated[numpy.typing.ArrayLike, numpy.{dtype}]")
-        assert ga.to_matrix.__doc__.split("\n", 1)[0].endswith(f"-> numpy.typing.NDArray[numpy.{dtype}]")
+        assert docstring(ga.from_matrix)[0].startswith(
+            f"from_matrix(arr: typing.Annotated[numpy.typing.ArrayLike, numpy.{dtype}]")
+        assert docstring(ga.to_matrix)[0].endswith(f"-> numpy.typing.NDArray[numpy.{dtype}]")
 
 
 # ---- to_matrix / to_matrix_batch ------------------------------------------

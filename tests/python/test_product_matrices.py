@@ -8,17 +8,12 @@ import pytest
 
 import ostrel
 import quenby
-from helpers import mv, assert_docstrings
+from helpers import assert_docstrings, mv, random_mv
 
 PRODUCTS = ["gp", "ip", "op"]
 # "REV" and "reverse" are not selectors: they decode as the identity.
 SELECTORS = ["id", "rev", "conj", "REV"]
 INVOLUTED = {"rev", "conj"}
-
-
-def random_mv(module, rng, count):
-    ids = rng.sample(range(module.ALGEBRA_DIM), count)
-    return mv(module, {i: rng.randint(-9, 9) for i in ids})
 
 
 def reference_column(module, product, a, x, left_to_right, left_inv, right_inv, row_ids):
@@ -63,7 +58,7 @@ def test_masked_matrix_is_the_plain_matrix_of_a_restricted(ga, product):
 def test_stacked_matrix_stacks_plain_blocks(ga, product):
     rng = random.Random(3)
     blades = rng.sample(range(ga.ALGEBRA_DIM), 20 if ga is ostrel else 4)
-    mvs = [mv(ga, {i: rng.randint(-9, 9) for i in blades}) for _ in range(3)]
+    mvs = [random_mv(ga, rng, blades) for _ in range(3)]
     col_ids, row_ids = rng.sample(range(ga.ALGEBRA_DIM), 6), list(range(ga.ALGEBRA_DIM))
     stacked, plain = (getattr(ga, "product_matrix_" + s + product) for s in ("array_", ""))
     for ltr in (True, False):

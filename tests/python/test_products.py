@@ -4,7 +4,7 @@ import pytest
 
 import ostrel
 import quenby
-from helpers import docstring, mv
+from helpers import assert_docstrings, docstring, mv, random_mv
 
 PLAIN = [("gp", {1: 1, 2: 1}, {1: 1, 2: -1}, {3: -2}),
          ("ip", {0: 3}, {1: 1, 3: 2}, {}),
@@ -24,11 +24,6 @@ def test_products(ga, name, a, b, expected):
     else:
         result = fn(mv(ga, a), mv(ga, b))
     assert result.to_dict() == expected
-
-
-def random_mv(module, rng, n):
-    ids = rng.sample(range(module.ALGEBRA_DIM), n)
-    return mv(module, {i: rng.randint(-9, 9) for i in ids})
 
 
 @pytest.mark.parametrize("product", ["gp", "ip", "op"])
@@ -123,11 +118,8 @@ BUILD_DOCS = {"gp": "Geometric product: a * b", "op": "Outer (wedge) product: a 
 
 
 def test_docstrings(ga):
-    for name, text in DOCS.items():
-        if hasattr(ga, name):
-            assert docstring(getattr(ga, name)) == text
     note = " (integer arithmetic)" if ga is ostrel else ""
-    for name, text in BUILD_DOCS.items():
-        assert docstring(getattr(ga, name)) == text + note
-    assert ga.gp_rev.__doc__.startswith("gp_rev(a: %s.DynMV, rev_a: bool, b: %s.DynMV, rev_b: bool)"
-                                        % (ga.__name__, ga.__name__))
+    assert_docstrings([ga], {name: text for name, text in DOCS.items() if ga is ostrel or not name.endswith("_mod")})
+    assert_docstrings([ga], {name: text + note for name, text in BUILD_DOCS.items()})
+    assert docstring(ga.gp_rev)[0].startswith("gp_rev(a: %s.DynMV, rev_a: bool, b: %s.DynMV, rev_b: bool)"
+                                              % (ga.__name__, ga.__name__))

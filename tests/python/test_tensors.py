@@ -8,7 +8,7 @@ import pytest
 
 import ostrel
 import quenby
-from helpers import mv, assert_docstrings
+from helpers import assert_docstrings, mv, random_mv
 
 INVOLUTIONS = ["id", "rev", "conj"]
 
@@ -17,8 +17,7 @@ INVOLUTIONS = ["id", "rev", "conj"]
 def test_contracted_tensor_is_the_product(ga, product):
     rng = random.Random(ga.ALGEBRA_DIM + len(product))
     n = 25 if ga is ostrel else 5
-    x = mv(ga, {i: rng.randint(-9, 9) for i in rng.sample(range(ga.ALGEBRA_DIM), n)})
-    y = mv(ga, {i: rng.randint(-9, 9) for i in rng.sample(range(ga.ALGEBRA_DIM), n)})
+    x, y = random_mv(ga, rng, n), random_mv(ga, rng, n)
     a_ids = sorted(x.to_dict()) + [rng.randrange(ga.ALGEBRA_DIM)]
     b_ids = sorted(y.to_dict())
     c_ids = list(range(ga.ALGEBRA_DIM)) if ga is quenby else rng.sample(range(ga.ALGEBRA_DIM), 200)
