@@ -6,6 +6,8 @@
 // pybind11 does. Every translation unit that converts a DynMV includes it.
 #pragma once
 
+#include <utility>
+
 #include <pybind11/pybind11.h>
 
 #include "python/config.h"
@@ -15,16 +17,15 @@ namespace pybind11::detail {
 template <>
 class type_caster<Kiv::Module::MV> : public type_caster_base<Kiv::Module::MV> {
 public:
-    bool load(handle src, bool convert)
+    bool load(handle src, bool convert) { return load_impl<type_caster>(src, convert); }
+
+    // pybind11 calls this for every instance of DynMV or of a subclass that
+    // it is about to bind, before anything reads the value.
+    void load_value(value_and_holder&& held)
     {
-        if (typeinfo != nullptr && src && PyObject_TypeCheck(src.ptr(), typeinfo->type)) {
-            const auto held = reinterpret_cast<instance*>(src.ptr())->get_value_and_holder(typeinfo, false);
-            // Tested on `inst`: the truth value of `held` is that of its value
-            // pointer, which pybind11 may have set without constructing a value.
-            if (held.inst != nullptr && !held.holder_constructed())
-                throw type_error("DynMV object is not initialised: DynMV.__init__() was never called on it");
-        }
-        return type_caster_base<Kiv::Module::MV>::load(src, convert);
+        if (!held.holder_constructed())
+            throw type_error("DynMV object is not initialised: DynMV.__init__() was never called on it");
+        type_caster_base<Kiv::Module::MV>::load_value(std::move(held));
     }
 };
 
