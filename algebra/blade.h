@@ -3,8 +3,9 @@
 // Every basis vector squares to +1, so no product carries a metric factor.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+
+#include "algebra/bits.h"
 
 namespace Kiv::GA {
 
@@ -24,7 +25,7 @@ struct CBlade {
 template <class Blade>
 constexpr unsigned GetGrade(BladeId id)
 {
-    return static_cast<unsigned>(std::popcount(id & Blade::PseudoscalarId));
+    return PopCount(id & Blade::PseudoscalarId);
 }
 
 // Bit j of the result is the parity of the bits of a above bit j.
@@ -41,7 +42,7 @@ constexpr BladeId SuffixParity(BladeId a)
 template <class Blade>
 constexpr unsigned ReorderParity(BladeId a, BladeId b)
 {
-    return static_cast<unsigned>(std::popcount(SuffixParity<Blade>(a) & b)) & 1u;
+    return Parity(SuffixParity<Blade>(a) & b);
 }
 
 template <class Blade>
@@ -53,7 +54,7 @@ constexpr int ReorderSign(BladeId a, BladeId b)
 // -1 for grades 2 and 3 modulo 4. Takes the grade of the whole id.
 constexpr int ReverseSign(BladeId id)
 {
-    return (std::popcount(id) >> 1) & 1 ? -1 : 1;
+    return (PopCount(id) >> 1) & 1 ? -1 : 1;
 }
 
 // Number of basis vectors of negative square in a blade: none while S = 0.

@@ -3,9 +3,9 @@
 // pruned.
 #pragma once
 
-#include <bit>
 #include <vector>
 
+#include "algebra/bits.h"
 #include "algebra/blade_queries.h"
 #include "algebra/involutions.h"
 #include "algebra/multivector.h"
@@ -78,7 +78,7 @@ CDynamicMultivector<T, Blade> Project(const CDynamicMultivector<T, Blade>& A, co
     return Guarded("Project", 1012, "Error computing blade projection", [&] {
         const auto checkA = [&](int l) {
             for (const auto& [id, v] : A.coefficients)
-                if (!A.IsNegligible(v) && (id == 0 || std::popcount(id) > l))
+                if (!A.IsNegligible(v) && (id == 0 || static_cast<int>(PopCount(id)) > l))
                     Fail("operator()", 1002, "A_k contains a component whose grade is not in [1, grade(N_l)]");
         };
         const int l = detail::SingleGrade(N, 976, "N_l must have components of only one grade");

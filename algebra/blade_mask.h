@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "algebra/bits.h"
 #include "algebra/matrix.h"
 #include "algebra/multivector.h"
 
@@ -44,7 +44,7 @@ public:
     {
         unsigned count = 0;
         for (const std::uint32_t word : words)
-            count += std::popcount(word);
+            count += PopCount(word);
         return count;
     }
 
@@ -59,8 +59,8 @@ public:
         if (w >= W || b >= B)
             Fail("GetIndex", 188, "Corrupted CBladeMask instance");
         for (std::size_t i = 0; i < w; ++i)
-            index += std::popcount(words[i]);
-        index += std::popcount(words[w] & ((std::uint32_t(1) << b) - 1));
+            index += PopCount(words[i]);
+        index += PopCount(words[w] & ((std::uint32_t(1) << b) - 1));
         return (words[w] >> b & 1) != 0;
     }
 
@@ -106,6 +106,39 @@ private:
         }
         return Blade::AlgebraDim;
     }
+};
+
+// Positions of arbitrary ids in one mask, for callers that look up one id
+// per pair of blades: the members below each word are counted once here,
+// so a lookup costs one population count. Results and failure are those
+// of CBladeMask::GetIndex.
+template <class Blade>
+class CBladeMaskIndex {
+    using Mask = CBladeMask<Blade>;
+
+public:
+    explicit CBladeMaskIndex(const Mask& mask) : words(mask.words)
+    {
+        unsigned count = 0;
+        for (std::size_t w = 0; w < Mask::W; ++w) {
+            below[w] = count;
+            count += PopCount(words[w]);
+        }
+    }
+
+    bool GetIndex(unsigned& index, BladeId id) const
+    {
+        const std::size_t w = id / 32;
+        const unsigned b = id % 32;
+        if (w >= Mask::W || b >= Mask::B)
+            Fail("GetIndex", 188, "Corrupted CBladeMask instance");
+        index = below[w] + PopCount(words[w] & ((std::uint32_t(1) << b) - 1));
+        return (words[w] >> b & 1) != 0;
+    }
+
+private:
+    std::array<std::uint32_t, Mask::W> words;
+    std::array<unsigned, Mask::W> below;
 };
 
 // Duplicates merge; the order of the list does not matter.

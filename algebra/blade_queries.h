@@ -1,8 +1,7 @@
 // The grade check that the blade algorithms share.
 #pragma once
 
-#include <bit>
-
+#include "algebra/bits.h"
 #include "algebra/multivector.h"
 
 namespace Kiv::GA {
@@ -19,7 +18,7 @@ int SingleGrade(const CDynamicMultivector<T, Blade>& A, int line, const char* me
     for (const auto& [id, v] : A.coefficients) {
         if (A.IsNegligible(v))
             continue;
-        const int g = std::popcount(id);
+        const int g = static_cast<int>(PopCount(id));
         if (grade < 0)
             grade = g;
         else if (g != grade)

@@ -4,13 +4,13 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "algebra/bits.h"
 #include "algebra/blade_queries.h"
 #include "algebra/involutions.h"
 #include "algebra/multivector.h"
@@ -59,7 +59,7 @@ int LeadingGrade(const CDynamicMultivector<T, Blade>& A)
 {
     for (const auto& [id, v] : A.coefficients)
         if (!A.IsNegligible(v))
-            return std::popcount(id);
+            return static_cast<int>(PopCount(id));
     return 0;
 }
 
@@ -72,7 +72,7 @@ std::optional<CDynamicMultivector<T, Blade>> ProbeFactor(const CDynamicMultivect
     el.precision = precision;
     v.precision = precision;
     for (BladeId l = 1; l < Blade::AlgebraDim; ++l) {
-        if (std::popcount(l) != g - 1)
+        if (static_cast<int>(PopCount(l)) != g - 1)
             continue;
         el.coefficients.clear();
         el.coefficients.emplace(l, T(1));
@@ -95,7 +95,7 @@ CDynamicMultivector<T, Blade> NullSpaceFactor(const CDynamicMultivector<T, Blade
 
     std::vector<BladeId> rowIds;
     for (BladeId id = 1; id < Blade::AlgebraDim; ++id)
-        if (std::popcount(id) == g + 1)
+        if (static_cast<int>(PopCount(id)) == g + 1)
             rowIds.push_back(id);
     const std::size_t rows = rowIds.size();
     std::vector<T> M(rows * N, T(0));
@@ -295,7 +295,7 @@ FactorizeVersor(const CDynamicMultivector<T, Blade>& V)
             int g = 0;
             for (const auto& [id, v] : W.coefficients)
                 if (id != 0 && !W.IsNegligible(v))
-                    g = std::max(g, std::popcount(id));
+                    g = std::max(g, static_cast<int>(PopCount(id)));
             if (g == 0)
                 break;
             if (pass == maxPasses)

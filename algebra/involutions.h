@@ -5,10 +5,10 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
+#include "algebra/bits.h"
 #include "algebra/blade.h"
 #include "algebra/multivector.h"
 #include "algebra/products.h"
@@ -46,7 +46,7 @@ CDynamicMultivector<T, Blade> GetGradeProjection(const CDynamicMultivector<T, Bl
         CDynamicMultivector<T, Blade> result;
         result.precision = A.precision;
         for (const auto& [id, v] : A.coefficients)
-            if (std::popcount(id) == k)
+            if (static_cast<std::int32_t>(PopCount(id)) == k)
                 result.coefficients.emplace_hint(result.coefficients.end(), id, v);
         return result;
     });
@@ -59,7 +59,7 @@ std::vector<std::uint32_t> GetGrades(const CDynamicMultivector<T, Blade>& A)
     std::vector<std::uint32_t> grades;
     for (const auto& [id, v] : A.coefficients)
         if (!A.IsNegligible(v))
-            grades.push_back(static_cast<std::uint32_t>(std::popcount(id)));
+            grades.push_back(static_cast<std::uint32_t>(PopCount(id)));
     std::sort(grades.begin(), grades.end());
     grades.erase(std::unique(grades.begin(), grades.end()), grades.end());
     return grades;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <type_traits>
 
 #include "algebra/arith.h"
 #include "algebra/blade.h"
@@ -30,10 +31,23 @@ public:
 };
 
 // v is negligible with respect to precision p when -p <= v <= p; NaN is not.
+// The test never branches on v: the product kernels apply it to terms of
+// random sign, where a branch on the sign would be mispredicted half the
+// time.
 template <class T>
-constexpr bool IsNegligible(T v, T p)
+inline bool IsNegligible(T v, T p)
 {
-    return -p <= v && v <= p;
+    if constexpr (IsIntegerCoefficient<T>) {
+        using U = std::make_unsigned_t<T>;
+        // Only the most negative p passes its own bounds (its negation wraps).
+        if (p < 0)
+            return Negate(p) <= v && v <= p;
+        // v in [-p, p] exactly when v + p, taken modulo 2^64, lies in [0, 2p].
+        return static_cast<U>(static_cast<U>(v) + static_cast<U>(p)) <= static_cast<U>(U(2) * static_cast<U>(p));
+    } else {
+        // |v| <= p equals -p <= v <= p for every v and p, NaN and -0.0 included.
+        return std::fabs(v) <= p;
+    }
 }
 
 namespace GA {

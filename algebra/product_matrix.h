@@ -39,11 +39,11 @@ void ClearElements(CMatrix<T>& M)
 // product blade is a row member; k receives the row position and sign the
 // reordering sign.
 template <class Rule, class Blade>
-bool ProductEntry(unsigned& k, int& sign, BladeId a, BladeId x, const CBladeMask<Blade>& row_mask,
+bool ProductEntry(unsigned& k, int& sign, BladeId a, BladeId x, const CBladeMaskIndex<Blade>& rows,
                   bool left_to_right)
 {
     const BladeProduct p = left_to_right ? ProductOfBlades<Rule, Blade>(a, x) : ProductOfBlades<Rule, Blade>(x, a);
-    if (!p.admitted || !row_mask.GetIndex(k, p.id))
+    if (!p.admitted || !rows.GetIndex(k, p.id))
         return false;
     sign = p.sign;
     return true;
@@ -53,13 +53,13 @@ bool ProductEntry(unsigned& k, int& sign, BladeId a, BladeId x, const CBladeMask
 // meets the source blade a in a row (position k). For a fixed x,
 // a -> a ^ x is one-to-one, so no element is visited twice.
 template <class Rule, class Blade, class Entry>
-void ForEachProductEntry(BladeId a, const CBladeMask<Blade>& col_mask, const CBladeMask<Blade>& row_mask,
+void ForEachProductEntry(BladeId a, const CBladeMask<Blade>& col_mask, const CBladeMaskIndex<Blade>& rows,
                          bool left_to_right, Entry&& entry)
 {
     for (const auto [x, n] : col_mask) {
         unsigned k = 0;
         int sign = 1;
-        if (ProductEntry<Rule>(k, sign, a, x, row_mask, left_to_right))
+        if (ProductEntry<Rule>(k, sign, a, x, rows, left_to_right))
             entry(k, n, x, sign);
     }
 }
@@ -68,10 +68,10 @@ void ForEachProductEntry(BladeId a, const CBladeMask<Blade>& col_mask, const CBl
 // by negation, so a zero coefficient under a negative sign is -0.0 in doubles.
 template <class Rule, class T, class Blade>
 void WriteSourceBlade(CMatrix<T>& M, BladeId a, T c, const CBladeMask<Blade>& col_mask,
-                      const CBladeMask<Blade>& row_mask, bool left_to_right, int left_code, int right_code)
+                      const CBladeMaskIndex<Blade>& rows, bool left_to_right, int left_code, int right_code)
 {
     const T signed_c = ApplySign(InvolutionCodeSign<Blade>(left_code, a), c);
-    ForEachProductEntry<Rule>(a, col_mask, row_mask, left_to_right, [&](unsigned k, unsigned n, BladeId x, int s) {
+    ForEachProductEntry<Rule>(a, col_mask, rows, left_to_right, [&](unsigned k, unsigned n, BladeId x, int s) {
         *M.GetElementAddress(k, n) = ApplySign(s * InvolutionCodeSign<Blade>(right_code, x), signed_c);
     });
 }
@@ -100,8 +100,9 @@ void _EvalProductMatrix(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, c
     Guarded("_EvalProductMatrix", 275, "Error evaluating product matrix", [&] {
         M.Resize(row_mask.Count(), col_mask.Count());
         detail::ClearElements(M);
+        const CBladeMaskIndex<Blade> rows(row_mask);
         for (const auto& [a, c] : A.coefficients)
-            detail::WriteSourceBlade<Rule>(M, a, c, col_mask, row_mask, left_to_right, left_code, right_code);
+            detail::WriteSourceBlade<Rule>(M, a, c, col_mask, rows, left_to_right, left_code, right_code);
     });
 }
 
@@ -115,9 +116,10 @@ void _EvalProductMatrix(CMatrix<T>& M, const CDynamicMultivector<T, Blade>& A, c
     Guarded("_EvalProductMatrix", 408, "Error evaluating product matrix", [&] {
         M.SetSize(row_mask.Count(), col_mask.Count());
         detail::ClearElements(M);
+        const CBladeMaskIndex<Blade> rows(row_mask);
         for (const auto [a, position] : a_mask) {
             const T c = A.GetValueOrZero(a);
-            detail::WriteSourceBlade<Rule>(M, a, c, col_mask, row_mask, left_to_right, left_code, right_code);
+            detail::WriteSourceBlade<Rule>(M, a, c, col_mask, rows, left_to_right, left_code, right_code);
         }
     });
 }
@@ -133,18 +135,19 @@ void _EvalProductMatrix(CMatrix<T>& M, const std::vector<CDynamicMultivector<T, 
     Guarded("_EvalProductMatrix", 342, "Error evaluating product matrix", [&] {
         if (mvs.empty())
             Fail("_EvalProductMatrix", 331, "List of multivectors is empty");
-        const std::size_t rows = row_mask.Count();
-        M.SetSize(mvs.size() * rows, col_mask.Count());
+        const std::size_t R = row_mask.Count();
+        M.SetSize(mvs.size() * R, col_mask.Count());
         detail::ClearElements(M);
+        const CBladeMaskIndex<Blade> rows(row_mask);
         for (const auto [x, n] : col_mask)
             for (const auto& entry : mvs[0].coefficients) {
                 const BladeId a = entry.first;
                 unsigned k = 0;
                 int s = 1;
-                if (!detail::ProductEntry<Rule>(k, s, a, x, row_mask, left_to_right))
+                if (!detail::ProductEntry<Rule>(k, s, a, x, rows, left_to_right))
                     continue;
                 for (std::size_t m = 0; m < mvs.size(); ++m)
-                    *M.GetElementAddress(m * rows + k, n) = ApplySign(s, mvs[m].GetValue(a));
+                    *M.GetElementAddress(m * R + k, n) = ApplySign(s, mvs[m].GetValue(a));
             }
     });
 }

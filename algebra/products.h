@@ -3,6 +3,10 @@
 // multivector whose precision is the threshold of every term test.
 #pragma once
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "algebra/blade.h"
 #include "algebra/modular.h"
 #include "algebra/multivector.h"
@@ -18,15 +22,34 @@ void ZeroCoefficients(CDynamicMultivector<T, Blade>& R)
         entry.second = 0;
 }
 
-// Drops a negligible term, else adds it into R[id] (inserting when absent).
+// Drops a term negligible with respect to p (R's precision), else adds it
+// into R[id], inserting when absent.
 template <class T, class Blade>
-void AccumulateTerm(CDynamicMultivector<T, Blade>& R, BladeId id, T t)
+void AccumulateTerm(CDynamicMultivector<T, Blade>& R, T p, BladeId id, T t)
 {
-    if (R.IsNegligible(t))
+    if (IsNegligible(t, p))
         return;
     auto [it, inserted] = R.coefficients.try_emplace(id, t);
     if (!inserted)
         it->second = it->second + t;
+}
+
+// From this many outer entries on, the operand of the inner loop is copied
+// out of its map once, so that the inner loops step through contiguous
+// storage instead of the tree; a smaller product is not worth the copy.
+constexpr std::size_t kFlatInnerFrom = 8;
+
+// Calls loops(entries) with I's entries in ascending order: I's own map, or
+// a contiguous copy of it when the outer loop has outerCount entries or more.
+template <class T, class Blade, class Loops>
+void WithInnerEntries(const CDynamicMultivector<T, Blade>& I, std::size_t outerCount, Loops&& loops)
+{
+    if (outerCount < kFlatInnerFrom) {
+        loops(I.coefficients);
+        return;
+    }
+    const std::vector<std::pair<BladeId, T>> flat(I.coefficients.begin(), I.coefficients.end());
+    loops(flat);
 }
 
 template <class Rule, class T, class Blade>
@@ -34,10 +57,13 @@ void Product(CDynamicMultivector<T, Blade>& R, const CDynamicMultivector<T, Blad
              const CDynamicMultivector<T, Blade>& B)
 {
     ZeroCoefficients(R);
-    for (const auto& [a, va] : A.coefficients)
-        for (const auto& [b, vb] : B.coefficients)
-            if (Rule::Admits(a, b))
-                AccumulateTerm(R, a ^ b, ApplySign(ReorderSign<Blade>(a, b), va) * vb);
+    const T p = R.precision;
+    WithInnerEntries(B, A.coefficients.size(), [&](const auto& right) {
+        for (const auto& [a, va] : A.coefficients)
+            for (const auto& [b, vb] : right)
+                if (Rule::Admits(a, b))
+                    AccumulateTerm(R, p, a ^ b, ApplySign(ReorderSign<Blade>(a, b), va) * vb);
+    });
 }
 
 // Product of sigma(A) (when flagA) and sigma(B) (when flagB); the loop runs
@@ -53,26 +79,33 @@ void InvolutionProduct(CDynamicMultivector<T, Blade>& R, const CDynamicMultivect
     ZeroCoefficients(R);
     if (A.coefficients.empty() || B.coefficients.empty())
         return;
+    const T p = R.precision;
     if (flagA && !flagB) {
-        for (const auto& [a, va] : A.coefficients) {
-            const T sa = ApplySign(Involution::Sign(a), va);
-            for (const auto& [b, vb] : B.coefficients)
-                if (Rule::Admits(a, b))
-                    AccumulateTerm(R, a ^ b, ApplySign(ReorderSign<Blade>(a, b), sa) * vb);
-        }
+        WithInnerEntries(B, A.coefficients.size(), [&](const auto& right) {
+            for (const auto& [a, va] : A.coefficients) {
+                const T sa = ApplySign(Involution::Sign(a), va);
+                for (const auto& [b, vb] : right)
+                    if (Rule::Admits(a, b))
+                        AccumulateTerm(R, p, a ^ b, ApplySign(ReorderSign<Blade>(a, b), sa) * vb);
+            }
+        });
     } else if (!flagA && flagB) {
-        for (const auto& [b, vb] : B.coefficients) {
-            const T sb = ApplySign(Involution::Sign(b), vb);
-            for (const auto& [a, va] : A.coefficients)
-                if (Rule::Admits(a, b))
-                    AccumulateTerm(R, a ^ b, ApplySign(ReorderSign<Blade>(a, b), va) * sb);
-        }
+        WithInnerEntries(A, B.coefficients.size(), [&](const auto& left) {
+            for (const auto& [b, vb] : B.coefficients) {
+                const T sb = ApplySign(Involution::Sign(b), vb);
+                for (const auto& [a, va] : left)
+                    if (Rule::Admits(a, b))
+                        AccumulateTerm(R, p, a ^ b, ApplySign(ReorderSign<Blade>(a, b), va) * sb);
+            }
+        });
     } else {
         // sigma(A) sigma(B) = sigma(B A): form B A, then apply sigma.
-        for (const auto& [b, vb] : B.coefficients)
-            for (const auto& [a, va] : A.coefficients)
-                if (Rule::Admits(b, a))
-                    AccumulateTerm(R, a ^ b, ApplySign(ReorderSign<Blade>(b, a), vb) * va);
+        WithInnerEntries(A, B.coefficients.size(), [&](const auto& left) {
+            for (const auto& [b, vb] : B.coefficients)
+                for (const auto& [a, va] : left)
+                    if (Rule::Admits(b, a))
+                        AccumulateTerm(R, p, a ^ b, ApplySign(ReorderSign<Blade>(b, a), vb) * va);
+        });
         for (auto& [r, vr] : R.coefficients)
             vr = ApplySign(Involution::Sign(r), vr);
     }
@@ -119,23 +152,29 @@ KIV_INVOLUTION_KERNEL(OuterProductConj, OuterRule, ConjugateInvolution)
 #undef KIV_INVOLUTION_KERNEL
 
 // Geometric product with every term and partial sum reduced into the half
-// space of m1 and m2 (integer build). Both moduli must be non-zero.
+// space of m1 and m2 (integer build). Both moduli must be non-zero. Each
+// reduction is ReduceHalfSpace's, computed without a division where the
+// modulus allows (CModularArithmetic).
 template <class T, class Blade>
 void GeometricProductMod(CDynamicMultivector<T, Blade>& result, const CDynamicMultivector<T, Blade>& A,
                          const CDynamicMultivector<T, Blade>& B, const T& m1, const T& m2)
 {
+    const CModularArithmetic<T> hs1(m1), hs2(m2);
     detail::ZeroCoefficients(result);
-    for (const auto& [a, va] : A.coefficients) {
-        for (const auto& [b, vb] : B.coefficients) {
-            const T u = ReduceHalfSpace(ApplySign(ReorderSign<Blade>(a, b), va), m1);
-            const T t = ReduceHalfSpace(ReduceHalfSpace(u * vb, m1), m2);
-            if (result.IsNegligible(t))
-                continue;
-            auto [it, inserted] = result.coefficients.try_emplace(a ^ b, t);
-            if (!inserted)
-                it->second = ReduceHalfSpace(it->second + t, m2);
+    const T p = result.precision;
+    detail::WithInnerEntries(B, A.coefficients.size(), [&](const auto& right) {
+        for (const auto& [a, va] : A.coefficients) {
+            for (const auto& [b, vb] : right) {
+                const T u = hs1.Reduce(ApplySign(ReorderSign<Blade>(a, b), va));
+                const T t = hs2.Reduce(hs1.Reduce(u * vb));
+                if (IsNegligible(t, p))
+                    continue;
+                auto [it, inserted] = result.coefficients.try_emplace(a ^ b, t);
+                if (!inserted)
+                    it->second = hs2.Reduce(it->second + t);
+            }
         }
-    }
+    });
 }
 
 } // namespace Kiv::GA

@@ -3,7 +3,6 @@
 // directly). Integer sums and products wrap; b's precision is never read.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -103,7 +102,7 @@ inline bool IsScalar(const MV& a)
 // Counts all 32 bits of the id, so any grade above N is simply never met.
 inline bool IsGrade(const MV& a, unsigned grade)
 {
-    return AllSignificant(a, [grade](GA::BladeId id) { return unsigned(std::popcount(id)) == grade; });
+    return AllSignificant(a, [grade](GA::BladeId id) { return PopCount(id) == grade; });
 }
 
 // Scalar part of a b: only blades stored in both meet at the scalar, each

@@ -33,13 +33,14 @@ void FillProductTensor(CMatrix<T>& O, const GA::CBladeMask<Blade>& A, const GA::
                        const GA::CBladeMask<Blade>& C, const TensorSigns& signs)
 {
     const std::size_t nA = A.Count(), nB = B.Count();
+    const GA::CBladeMaskIndex<Blade> axisC(C);
     for (const auto [a, i] : A)
         for (const auto [b, j] : B) {
             // Every rule is symmetric: the order only decides the sign.
             const GA::BladeProduct p = signs.left_to_right ? GA::ProductOfBlades<Rule, Blade>(a, b)
                                                            : GA::ProductOfBlades<Rule, Blade>(b, a);
             unsigned k = 0;
-            if (!p.admitted || !C.GetIndex(k, p.id))
+            if (!p.admitted || !axisC.GetIndex(k, p.id))
                 continue;
             const int s = p.sign * GA::InvolutionCodeSign<Blade>(signs.left_code, a) *
                           GA::InvolutionCodeSign<Blade>(signs.right_code, b) *
