@@ -1,10 +1,10 @@
-# Sourced by the other scripts: finds CPython 3.13 and prepares .venv with
-# the build and test dependencies that pyproject.toml lists. Only package
-# installs by name reach the network.
+# Sourced by the other scripts: finds CPython 3.13 and prepares .venv (or
+# the venv that KIV_VENV names) with the build and test dependencies that
+# pyproject.toml lists. Only package installs by name reach the network.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-VENV="$ROOT/.venv"
+VENV="${KIV_VENV:-$ROOT/.venv}"
 PY="$VENV/bin/python"
 
 find_python313() {
@@ -20,7 +20,7 @@ find_python313() {
     return 1
 }
 
-# A .venv of another Python (or a broken one) is made anew.
+# A venv of another Python (or a broken one) is made anew.
 if ! { [ -x "$PY" ] && "$PY" -c 'import sys; sys.exit(sys.version_info[:2] != (3, 13))' 2>/dev/null; }; then
     PY313="$(find_python313)" || {
         echo "error: CPython 3.13 not found (looked for pyenv's versions/3.13*/bin/python3.13 and python3.13 on PATH)" >&2
@@ -46,7 +46,7 @@ PYTHON
 )
 "$PY" -m pip install -q "${REQUIREMENTS[@]}"
 
-# Builds and installs both modules into .venv (incremental build in build/wheel).
+# Builds and installs both modules into the venv (incremental build in build/wheel).
 install_modules() {
     "$PY" -m pip install -q --no-build-isolation --no-deps -C build-dir="$ROOT/build/wheel" "$ROOT"
 }
