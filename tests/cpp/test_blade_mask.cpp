@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -95,6 +96,64 @@ TEST(BladeMask, GetIndexBeyondTheConfigurationFails)
         EXPECT_EQ(FailureText([&] { real.GetIndex(index, id); }), "GetIndex, line 188: Corrupted CBladeMask instance");
     const auto integer = ToBladeMask<IntBlade>({1});
     EXPECT_EQ(FailureText([&] { integer.GetIndex(index, 1024); }), "GetIndex, line 188: Corrupted CBladeMask instance");
+}
+
+namespace {
+
+// Empty, full, single-word, sparse and half-filled masks; for every id of
+// the configuration and for ids beyond it (in quenby 8..31 lie in the one
+// word without a bit, 32 and more have no word) the index gives what a scan
+// of the mask gives: membership, position and failure text.
+template <class Blade>
+void CheckMaskIndexAgainstScan(std::mt19937& rng)
+{
+    std::vector<CBladeMask<Blade>> masks(4);
+    for (BladeId id = 0; id < Blade::AlgebraDim; ++id)
+        masks[1].Add(id);
+    masks[2].Add(Blade::AlgebraDim - 1);
+    masks[3].Add(0);
+    std::bernoulli_distribution sparse(0.05), half(0.5);
+    for (int round = 0; round < 6; ++round) {
+        CBladeMask<Blade> mask;
+        for (BladeId id = 0; id < Blade::AlgebraDim; ++id)
+            if (round % 2 ? half(rng) : sparse(rng))
+                mask.Add(id);
+        masks.push_back(mask);
+    }
+    std::vector<BladeId> ids;
+    for (BladeId id = 0; id < Blade::AlgebraDim + 64; ++id)
+        ids.push_back(id);
+    for (const BladeId id : {4096u, 65535u, 65536u, std::numeric_limits<BladeId>::max()})
+        ids.push_back(id);
+
+    unsigned members = 0, others = 0, failures = 0;
+    for (const auto& mask : masks) {
+        const Kiv::GA::CBladeMaskIndex<Blade> index(mask);
+        for (const BladeId id : ids) {
+            unsigned expected = 0, got = 0;
+            bool expectedMember = false, gotMember = false;
+            const std::string expectedText = FailureText([&] { expectedMember = mask.GetIndex(expected, id); });
+            ASSERT_EQ(FailureText([&] { gotMember = index.GetIndex(got, id); }), expectedText) << id;
+            failures += expectedText != "<no error>";
+            if (expectedText != "<no error>")
+                continue;
+            ASSERT_EQ(gotMember, expectedMember) << id;
+            ASSERT_EQ(got, expected) << id;
+            (expectedMember ? members : others) += 1;
+        }
+    }
+    EXPECT_GT(members, 0u);
+    EXPECT_GT(others, 0u);
+    EXPECT_EQ(failures, masks.size() * (ids.size() - Blade::AlgebraDim));
+}
+
+} // namespace
+
+TEST(BladeMask, MaskIndexAgreesWithTheScanInBothConfigurations)
+{
+    std::mt19937 rng(11);
+    CheckMaskIndexAgainstScan<IntBlade>(rng);
+    CheckMaskIndexAgainstScan<RealBlade>(rng);
 }
 
 TEST(BladeMask, IdsBeyondTheConfigurationTouchNoWord)

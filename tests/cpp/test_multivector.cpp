@@ -54,6 +54,24 @@ TEST(Multivector, PruneKeepsExactlyTheSignificantEntries)
     EXPECT_EQ(Entries(i), (IntMap{{4, -1}, {1023, 1}}));
 }
 
+// The zero test against its definition, -p <= v <= p, on every pair of edge
+// values: the integer form must not be fooled by wrapping sums or by the most
+// negative precision, the double form by -0.0, infinities or NaN.
+TEST(Multivector, IsNegligibleIsTheClosedIntervalOnEdgePairs)
+{
+    const long min = std::numeric_limits<long>::min(), max = std::numeric_limits<long>::max();
+    const long ints[] = {min, min + 1, -2, -1, 0, 1, 2, max - 1, max};
+    for (const long p : ints)
+        for (const long v : ints)
+            EXPECT_EQ(Kiv::IsNegligible(v, p), -p <= v && v <= p) << "v " << v << " p " << p;
+
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = INFINITY;
+    const double reals[] = {0.0, -0.0, 1e-12, -1e-12, 1.0, -1.0, inf, -inf, nan, -nan};
+    for (const double p : reals)
+        for (const double v : reals)
+            EXPECT_EQ(Kiv::IsNegligible(v, p), -p <= v && v <= p) << "v " << v << " p " << p;
+}
+
 TEST(Multivector, GetValueReturnsStoredZerosAndFailsOnAbsentIds)
 {
     const IntMV m = Make<IntMV>({{3, 0}});

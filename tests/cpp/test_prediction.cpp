@@ -1,3 +1,5 @@
+#include <cstddef>
+#include <cstdint>
 #include <random>
 #include <set>
 #include <string>
@@ -106,4 +108,142 @@ TEST(Prediction, DoubleBuildStaysInItsEightBlades)
     EXPECT_EQ(GA::MaskIds(out), (Ids{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(GA::EvalProductBladeMaskIds_OP<RealBlade>({1, 2, 4}, {0}, true, true), (Ids{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(GA::EvalProductBladeMaskIds_IP<RealBlade>({7}, {1, 2}, true, true), (Ids{1, 2, 5, 6}));
+}
+
+namespace {
+
+// The old step: every pair of members, one admission test and one Add each.
+template <class Rule, class Blade>
+void PairwiseStep(GA::CBladeMask<Blade>& acc, const GA::CBladeMask<Blade>& A, const GA::CBladeMask<Blade>& S)
+{
+    for (const auto [a, i] : A)
+        for (const auto [s, j] : S)
+            if (Rule::Admits(a, s))
+                acc.Add(a ^ s);
+}
+
+// step(X), then the step over the whole accumulated set until it stops
+// growing, each pass built from the pairwise step.
+template <class Rule, class Blade>
+GA::CBladeMask<Blade> PairwisePrediction(const GA::CBladeMask<Blade>& A, const GA::CBladeMask<Blade>& X,
+                                         bool complete, int& passes)
+{
+    GA::CBladeMask<Blade> out;
+    PairwiseStep<Rule>(out, A, X);
+    passes = 1;
+    for (GA::CBladeMask<Blade> prev; complete && out != prev; ++passes) {
+        prev = out;
+        PairwiseStep<Rule>(out, A, prev);
+    }
+    return out;
+}
+
+// Each id of the configuration with probability p.
+template <class Blade>
+GA::CBladeMask<Blade> RandomMask(std::mt19937& rng, double p)
+{
+    std::bernoulli_distribution member(p);
+    GA::CBladeMask<Blade> mask;
+    for (BladeId id = 0; id < Blade::AlgebraDim; ++id)
+        if (member(rng))
+            mask.Add(id);
+    return mask;
+}
+
+template <class Rule, class Blade>
+void CheckWordRule(const char* name)
+{
+    for (BladeId a = 0; a < Blade::AlgebraDim; ++a)
+        for (std::size_t w = 0; w < GA::CBladeMask<Blade>::W; ++w) {
+            std::uint32_t expected = 0;
+            for (unsigned b = 0; b < 32; ++b)
+                expected |= std::uint32_t(Rule::Admits(a, BladeId(32 * w + b))) << b;
+            ASSERT_EQ(GA::detail::WordRule<Rule>::AdmittedPositions(a, w), expected)
+                << name << " a " << a << " word " << w;
+        }
+}
+
+// The word step against the pairwise one: for every blade alone, then on
+// random masks with an accumulator that already holds members; then the
+// predictions (mask form from the stored keys of a multivector, id form)
+// against closures of the pairwise step.
+template <class Rule, class T, class Blade, class MaskPrediction, class IdsPrediction>
+void CheckStepAndClosure(const char* name, MaskPrediction maskPrediction, IdsPrediction idsPrediction,
+                         std::mt19937& rng)
+{
+    using Mask = GA::CBladeMask<Blade>;
+    const double densities[] = {0.0, 0.01, 0.05, 0.3, 1.0};
+    // Every blade alone: each admitted member of S gives one bit of its own.
+    for (BladeId a = 0; a < Blade::AlgebraDim; ++a) {
+        Mask A, expected, got;
+        A.Add(a);
+        const Mask S = RandomMask<Blade>(rng, 0.5);
+        PairwiseStep<Rule>(expected, A, S);
+        GA::detail::UnitePredictionStep<Rule>(got, A, S);
+        ASSERT_EQ(GA::MaskIds(got), GA::MaskIds(expected)) << name << " a " << a;
+    }
+    int grown = 0, unchanged = 0, multiPass = 0;
+    for (int round = 0; round < 40; ++round) {
+        const double dA = densities[round % 5], dS = densities[(round / 5) % 5];
+        const Mask A = RandomMask<Blade>(rng, dA), S = RandomMask<Blade>(rng, dS);
+        const Mask before = RandomMask<Blade>(rng, 0.02);
+        Mask expected = before, got = before;
+        PairwiseStep<Rule>(expected, A, S);
+        GA::detail::UnitePredictionStep<Rule>(got, A, S);
+        ASSERT_EQ(GA::MaskIds(got), GA::MaskIds(expected)) << name << " round " << round;
+        (expected == before ? unchanged : grown) += 1;
+
+        // Closures from a few blades, most of them vectors, and a sparse X
+        // with or without the scalar, so that closures take several passes.
+        Mask a, x = RandomMask<Blade>(rng, 2.0 / Blade::AlgebraDim);
+        for (int k = 0; k < 4; ++k)
+            a.Add(rng() % 3 ? BladeId(1) << (rng() % Blade::N) : BladeId(rng() % Blade::AlgebraDim));
+        if (round % 2)
+            x.Add(0);
+        GA::CDynamicMultivector<T, Blade> mv;
+        for (const BladeId id : GA::MaskIds(a))
+            mv.coefficients[id] = T(round % 3); // stored zeros count too
+        for (const bool complete : {false, true}) {
+            int passes = 0;
+            const Ids want = GA::MaskIds(PairwisePrediction<Rule>(a, x, complete, passes));
+            multiPass += passes > 2;
+            Mask out = before; // discarded by the prediction
+            maskPrediction(out, mv, x, round % 2 == 0, complete);
+            ASSERT_EQ(GA::MaskIds(out), want) << name << " complete " << complete << " round " << round;
+            ASSERT_EQ(idsPrediction(GA::MaskIds(a), GA::MaskIds(x), round % 4 < 2, complete), want)
+                << name << " complete " << complete << " round " << round;
+        }
+    }
+    EXPECT_GT(grown, 0) << name;
+    EXPECT_GT(unchanged, 0) << name;
+    EXPECT_GT(multiPass, 0) << name;
+}
+
+} // namespace
+
+TEST(Prediction, WordRulesAdmitExactlyThePairsOfTheRules)
+{
+    CheckWordRule<GA::GeometricRule, IntBlade>("GP");
+    CheckWordRule<GA::InnerRule, IntBlade>("IP");
+    CheckWordRule<GA::OuterRule, IntBlade>("OP");
+    CheckWordRule<GA::GeometricRule, RealBlade>("GP");
+    CheckWordRule<GA::InnerRule, RealBlade>("IP");
+    CheckWordRule<GA::OuterRule, RealBlade>("OP");
+}
+
+TEST(Prediction, WordStepAndClosuresMatchThePairwiseStep)
+{
+    std::mt19937 rng(5);
+    CheckStepAndClosure<GA::GeometricRule, long, IntBlade>("int GP", GA::EvalProductBladeMask_GP<long, IntBlade>,
+                                                           GA::EvalProductBladeMaskIds_GP<IntBlade>, rng);
+    CheckStepAndClosure<GA::InnerRule, long, IntBlade>("int IP", GA::EvalProductBladeMask_IP<long, IntBlade>,
+                                                       GA::EvalProductBladeMaskIds_IP<IntBlade>, rng);
+    CheckStepAndClosure<GA::OuterRule, long, IntBlade>("int OP", GA::EvalProductBladeMask_OP<long, IntBlade>,
+                                                       GA::EvalProductBladeMaskIds_OP<IntBlade>, rng);
+    CheckStepAndClosure<GA::GeometricRule, double, RealBlade>(
+        "real GP", GA::EvalProductBladeMask_GP<double, RealBlade>, GA::EvalProductBladeMaskIds_GP<RealBlade>, rng);
+    CheckStepAndClosure<GA::InnerRule, double, RealBlade>(
+        "real IP", GA::EvalProductBladeMask_IP<double, RealBlade>, GA::EvalProductBladeMaskIds_IP<RealBlade>, rng);
+    CheckStepAndClosure<GA::OuterRule, double, RealBlade>(
+        "real OP", GA::EvalProductBladeMask_OP<double, RealBlade>, GA::EvalProductBladeMaskIds_OP<RealBlade>, rng);
 }
