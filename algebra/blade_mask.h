@@ -128,6 +128,7 @@ public:
 
     bool GetIndex(unsigned& index, BladeId id) const
     {
+        index = 0;
         const std::size_t w = id / 32;
         const unsigned b = id % 32;
         if (w >= Mask::W || b >= Mask::B)

@@ -107,6 +107,8 @@ public:
 
     static std::uint64_t Magnitude(T v) { return UnsignedMagnitude(v); }
 
+    std::uint64_t AbsoluteModulus() const { return am; }
+
     // 1: every product is reduced at once (the products may wrap, and the
     // reduction sees the wrapped value).
     std::uint64_t DeferrableProducts() const { return deferrable; }

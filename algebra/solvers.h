@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "algebra/error.h"
 #include "algebra/matrix.h"
 #include "algebra/modular.h"
+#include "algebra/row_operations_avx2.h"
 
 namespace Kiv {
 
@@ -80,6 +82,61 @@ void SubtractCombination(T* __restrict target, std::size_t count, const T* const
         target[j] = arith.Reduce(target[j]);
 }
 
+// The panels' row operations on the columns right of them and on Y: the
+// scalar SubtractCombination, or, for 64-bit integers modulo 3 <= |m| < 2^32
+// on a CPU with AVX2, its vector form (algebra/row_operations_avx2.h), which
+// folds its sums as it goes and so takes panels of any width. The first
+// panel, whose values are the caller's, stays scalar either way.
+template <class T, class Arithmetic>
+class CRowOperations {
+public:
+    explicit CRowOperations(const Arithmetic& arith) : arith(arith)
+    {
+#if KIV_HAVE_AVX2_ROW_OPERATIONS
+        if constexpr (std::is_same_v<T, std::int64_t> && std::is_same_v<Arithmetic, CModularArithmetic<T>>) {
+            if (VectorRowOperationsApply(arith.AbsoluteModulus()))
+                vector.emplace(arith.AbsoluteModulus());
+        }
+#endif
+    }
+
+    // Width of the panels after the first.
+    std::size_t PanelWidth() const
+    {
+#if KIV_HAVE_AVX2_ROW_OPERATIONS
+        if (vector)
+            return kPanelWidth;
+#endif
+        return std::min<std::size_t>(kPanelWidth, arith.DeferrableProducts());
+    }
+
+    // target[j] = reduce(target[j] - source[j] f), as Solver::SubtractMultiple.
+    void SubtractMultiple(T* target, const T* source, const T& f, std::size_t count, bool firstPanel) const
+    {
+        SubtractCombination(target, count, &source, &f, 1, firstPanel);
+    }
+
+    void SubtractCombination(T* target, std::size_t count, const T* const* sources, const T* f, std::size_t terms,
+                             bool firstPanel) const
+    {
+#if KIV_HAVE_AVX2_ROW_OPERATIONS
+        if constexpr (std::is_same_v<T, std::int64_t>) {
+            if (vector && !firstPanel) {
+                VectorSubtractCombination(target, count, sources, f, terms, *vector);
+                return;
+            }
+        }
+#endif
+        Solver::SubtractCombination(target, count, sources, f, terms, arith);
+    }
+
+private:
+    const Arithmetic& arith;
+#if KIV_HAVE_AVX2_ROW_OPERATIONS
+    std::optional<CVectorModulus> vector;
+#endif
+};
+
 } // namespace Solver
 
 // Brings A to upper triangular form in the row order perm, applying every
@@ -114,7 +171,8 @@ int GaussElimination(std::vector<std::size_t>& perm, CMatrix<T>& A, CMatrix<T>& 
     const auto a = [&](std::size_t r) { return A.GetRowStart(perm[r]); };
     const auto y = [&](std::size_t r) { return Y.GetRowStart(perm[r]); };
     const std::size_t steps = std::min(n, k);
-    const std::size_t width = std::min<std::size_t>(kPanelWidth, arith.DeferrableProducts());
+    const CRowOperations<T, Arithmetic> operations(arith);
+    const std::size_t width = operations.PanelWidth();
 
     for (std::size_t c0 = 0; c0 < steps;) {
         const std::size_t c1 = c0 == 0 ? 1 : std::min(steps, c0 + width);
@@ -151,7 +209,7 @@ int GaussElimination(std::vector<std::size_t>& perm, CMatrix<T>& A, CMatrix<T>& 
                 for (std::size_t r = c + 1; r < n; ++r) {
                     T* const row = a(r);
                     row[c] = arith.Reduce(inverse * row[c]);
-                    SubtractMultiple(row + c + 1, pivotRow + c + 1, row[c], c1 - c - 1, arith);
+                    operations.SubtractMultiple(row + c + 1, pivotRow + c + 1, row[c], c1 - c - 1, c0 == 0);
                 }
             }
             done = c + 1;
@@ -165,8 +223,8 @@ int GaussElimination(std::vector<std::size_t>& perm, CMatrix<T>& A, CMatrix<T>& 
         for (std::size_t r = c0; r < n; ++r) {
             const std::size_t terms = std::min(r, done) - c0;
             T* const row = a(r);
-            SubtractCombination(row + c1, k - c1, sourcesA, row + c0, terms, arith);
-            SubtractCombination(y(r), q, sourcesY, row + c0, terms, arith);
+            operations.SubtractCombination(row + c1, k - c1, sourcesA, row + c0, terms, c0 == 0);
+            operations.SubtractCombination(y(r), q, sourcesY, row + c0, terms, c0 == 0);
             std::fill_n(row + c0, terms, T(0));
             if (r < done) {
                 sourcesA[r - c0] = row + c1;

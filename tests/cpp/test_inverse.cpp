@@ -9,6 +9,7 @@
 #include "algebra/inverse.h"
 #include "algebra/products.h"
 #include "inverse_real/real_inverse.h"
+#include "tests/cpp/scalar_path.h"
 #include "tests/cpp/support.h"
 
 using namespace KivTest;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "algebra/solvers.h"
+#include "tests/cpp/scalar_path.h"
 #include "tests/cpp/support.h"
 
 using Kiv::CMatrix;
@@ -19,6 +20,7 @@ using Kiv::SortRows;
 using Kiv::TriangularBackSub;
 using KivTest::FailureText;
 using KivTest::Matrix;
+using KivTest::ScalarPathGuard;
 using KivTest::TransposedView;
 using KivTest::View;
 
@@ -287,11 +289,14 @@ TEST(GaussElimination, MatchesReferenceOrderOnRandomSystems)
 
 // The deferred sums at their largest: pivots h = |m| >> 1 with multipliers
 // h, so each of a panel's products adds h^2 to a row that starts at h. One
-// product more than the panel allows would wrap and change the result.
+// product more than the panel allows would wrap and change the result. 140
+// pivots span several panels of the AVX2 row operations, whose sums fold
+// between their products.
 TEST(GaussElimination, DeferredSumsAtTheBound)
 {
-    constexpr std::size_t panel = 16, n = panel + 2;
+    for (const std::size_t panel : {16, 140})
     for (const long m : {4294967295L, 4294967291L, 3037000493L, 2147483647L, 1518500249L, 1073741789L}) {
+        const std::size_t n = panel + 2;
         const long h = m >> 1, a = ReduceHalfSpace(h * h, m); // h^-1 a = h
         Rows rows(n, std::vector<long>(n, 0)), y(n, std::vector<long>(1, -h));
         rows[0][0] = 1;
@@ -309,6 +314,91 @@ TEST(GaussElimination, DeferredSumsAtTheBound)
         EXPECT_EQ(View(A), rows) << m;
         EXPECT_EQ(View(Y), y) << m;
     }
+}
+
+struct Elimination {
+    int status;
+    Perm perm;
+    Rows a, y;
+    bool operator==(const Elimination&) const = default;
+};
+
+Elimination Eliminate(const Rows& a, const Rows& y, long m, bool scalar)
+{
+    const ScalarPathGuard guard(scalar);
+    CMatrix<long> A = Matrix(a), Y = Matrix(y);
+    Elimination e;
+    e.status = GaussElimination(e.perm, A, Y, m);
+    e.a = View(A);
+    e.y = View(Y);
+    return e;
+}
+
+// The AVX2 row operations take 64-bit systems modulo 3 <= |m| < 2^32 where
+// the CPU has AVX2, unless the scalar path is forced.
+TEST(GaussElimination, ScalarPathCanBeForced)
+{
+#if KIV_HAVE_AVX2_ROW_OPERATIONS
+    const ScalarPathGuard vector(false);
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    for (const std::uint64_t am : {3UL, 2147483629UL, 4294967295UL})
+        EXPECT_EQ(Kiv::Solver::VectorRowOperationsApply(am), avx2) << am;
+    for (const std::uint64_t am : {1UL, 2UL, 4294967296UL, 4294967311UL})
+        EXPECT_FALSE(Kiv::Solver::VectorRowOperationsApply(am)) << am;
+    const ScalarPathGuard guard(true);
+    EXPECT_FALSE(Kiv::Solver::VectorRowOperationsApply(2147483629));
+#endif
+}
+
+// Systems of several panels, the same on both paths bit for bit (on a CPU
+// without AVX2 both are the scalar path): caller values that wrap in column
+// 0, failures deep in a later panel, surplus rows and columns, the moduli of
+// each reduction variant (small and large 2^32 mod |m|, two products per
+// fold, the smallest |m|, a negative one) and composite ones whose pivots
+// lack an inverse deep in the system.
+TEST(GaussElimination, AvxPathMatchesScalarPath)
+{
+    enum Entries { Reduced, Raw, Extreme };
+    struct Case {
+        long m;
+        std::size_t n, k, q;
+        Entries entries;
+        std::size_t zeroColumn; // n: none
+    };
+    const std::vector<Case> cases{
+        {2147483629, 300, 300, 1, Raw, 300},           {2147483629, 300, 300, 2, Reduced, 200},
+        {3037000493, 260, 200, 3, Reduced, 260},       {4294967291, 200, 280, 1, Extreme, 200},
+        {998244353, 300, 300, 1, Reduced, 129},        {3, 200, 200, 2, Raw, 200},
+        {-2147483647, 257, 257, 1, Raw, 257},          {251L * 17111111L, 400, 400, 1, Reduced, 400},
+        {1009L * 4256501L, 400, 400, 2, Reduced, 400}, {4294967295, 150, 150, 1, Reduced, 150},
+    };
+    std::mt19937_64 rng(11);
+    int statuses[5] = {};
+    for (const Case& c : cases) {
+        const long h = (c.m < 0 ? -c.m : c.m) / 2;
+        const auto value = [&]() -> long {
+            switch (c.entries) {
+            case Raw:
+                return static_cast<long>(rng());
+            case Extreme:
+                return rng() % 2 ? h : 1 - h;
+            default:
+                return ReduceHalfSpace(static_cast<long>(rng()), c.m);
+            }
+        };
+        Rows a = RandomRows(c.n, c.k, value), y = RandomRows(c.n, c.q, value);
+        if (c.zeroColumn < c.k)
+            for (auto& row : a)
+                row[c.zeroColumn] = 0;
+        const Elimination fast = Eliminate(a, y, c.m, false), scalar = Eliminate(a, y, c.m, true);
+        ASSERT_EQ(fast.status, scalar.status) << c.m << " " << c.n << "x" << c.k;
+        EXPECT_TRUE(fast == scalar) << c.m << " " << c.n << "x" << c.k;
+        ++statuses[scalar.status];
+    }
+    EXPECT_GT(statuses[0], 0);
+    EXPECT_GT(statuses[1], 0);
+    EXPECT_GT(statuses[2], 0);
+    EXPECT_GT(statuses[4], 1);
 }
 
 // A solved square system satisfies A X = Y modulo m.
