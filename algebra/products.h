@@ -52,18 +52,44 @@ void WithInnerEntries(const CDynamicMultivector<T, Blade>& I, std::size_t outerC
     loops(flat);
 }
 
+// For each entry (o, vo) of the outer operand in ascending order: w =
+// weigh(o, vo), formed once per outer entry, then term(o, w, i, vi) for each
+// entry (i, vi) of the inner operand in ascending order.
+template <class T, class Blade, class Weigh, class Term>
+void ForEachPair(const CDynamicMultivector<T, Blade>& outer, const CDynamicMultivector<T, Blade>& inner, Weigh weigh,
+                 Term term)
+{
+    WithInnerEntries(inner, outer.coefficients.size(), [&](const auto& entries) {
+        for (const auto& [o, vo] : outer.coefficients) {
+            const T w = weigh(o, vo);
+            for (const auto& [i, vi] : entries)
+                term(o, w, i, vi);
+        }
+    });
+}
+
+// The term of the pair of blades l (left factor, coefficient vl) and r into R.
+template <class Rule, class T, class Blade>
+auto LeftFirstTerm(CDynamicMultivector<T, Blade>& R, T p)
+{
+    return [&R, p](BladeId l, T vl, BladeId r, T vr) {
+        if (Rule::Admits(l, r))
+            AccumulateTerm(R, p, l ^ r, ApplySign(ReorderSign<Blade>(l, r), vl) * vr);
+    };
+}
+
+template <class T>
+T Unweighed(BladeId, T v)
+{
+    return v;
+}
+
 template <class Rule, class T, class Blade>
 void Product(CDynamicMultivector<T, Blade>& R, const CDynamicMultivector<T, Blade>& A,
              const CDynamicMultivector<T, Blade>& B)
 {
     ZeroCoefficients(R);
-    const T p = R.precision;
-    WithInnerEntries(B, A.coefficients.size(), [&](const auto& right) {
-        for (const auto& [a, va] : A.coefficients)
-            for (const auto& [b, vb] : right)
-                if (Rule::Admits(a, b))
-                    AccumulateTerm(R, p, a ^ b, ApplySign(ReorderSign<Blade>(a, b), va) * vb);
-    });
+    ForEachPair(A, B, Unweighed<T>, LeftFirstTerm<Rule>(R, R.precision));
 }
 
 // Product of sigma(A) (when flagA) and sigma(B) (when flagB); the loop runs
@@ -80,32 +106,18 @@ void InvolutionProduct(CDynamicMultivector<T, Blade>& R, const CDynamicMultivect
     if (A.coefficients.empty() || B.coefficients.empty())
         return;
     const T p = R.precision;
+    const auto sigma = [](BladeId id, T v) { return ApplySign(Involution::Sign(id), v); };
     if (flagA && !flagB) {
-        WithInnerEntries(B, A.coefficients.size(), [&](const auto& right) {
-            for (const auto& [a, va] : A.coefficients) {
-                const T sa = ApplySign(Involution::Sign(a), va);
-                for (const auto& [b, vb] : right)
-                    if (Rule::Admits(a, b))
-                        AccumulateTerm(R, p, a ^ b, ApplySign(ReorderSign<Blade>(a, b), sa) * vb);
-            }
-        });
+        ForEachPair(A, B, sigma, LeftFirstTerm<Rule>(R, p));
     } else if (!flagA && flagB) {
-        WithInnerEntries(A, B.coefficients.size(), [&](const auto& left) {
-            for (const auto& [b, vb] : B.coefficients) {
-                const T sb = ApplySign(Involution::Sign(b), vb);
-                for (const auto& [a, va] : left)
-                    if (Rule::Admits(a, b))
-                        AccumulateTerm(R, p, a ^ b, ApplySign(ReorderSign<Blade>(a, b), va) * sb);
-            }
+        // The outer entries are the right factors.
+        ForEachPair(B, A, sigma, [&](BladeId b, T sb, BladeId a, T va) {
+            if (Rule::Admits(a, b))
+                AccumulateTerm(R, p, a ^ b, ApplySign(ReorderSign<Blade>(a, b), va) * sb);
         });
     } else {
         // sigma(A) sigma(B) = sigma(B A): form B A, then apply sigma.
-        WithInnerEntries(A, B.coefficients.size(), [&](const auto& left) {
-            for (const auto& [b, vb] : B.coefficients)
-                for (const auto& [a, va] : left)
-                    if (Rule::Admits(b, a))
-                        AccumulateTerm(R, p, a ^ b, ApplySign(ReorderSign<Blade>(b, a), vb) * va);
-        });
+        ForEachPair(B, A, Unweighed<T>, LeftFirstTerm<Rule>(R, p));
         for (auto& [r, vr] : R.coefficients)
             vr = ApplySign(Involution::Sign(r), vr);
     }
@@ -162,18 +174,14 @@ void GeometricProductMod(CDynamicMultivector<T, Blade>& result, const CDynamicMu
     const CModularArithmetic<T> hs1(m1), hs2(m2);
     detail::ZeroCoefficients(result);
     const T p = result.precision;
-    detail::WithInnerEntries(B, A.coefficients.size(), [&](const auto& right) {
-        for (const auto& [a, va] : A.coefficients) {
-            for (const auto& [b, vb] : right) {
-                const T u = hs1.Reduce(ApplySign(ReorderSign<Blade>(a, b), va));
-                const T t = hs2.Reduce(hs1.Reduce(u * vb));
-                if (IsNegligible(t, p))
-                    continue;
-                auto [it, inserted] = result.coefficients.try_emplace(a ^ b, t);
-                if (!inserted)
-                    it->second = hs2.Reduce(it->second + t);
-            }
-        }
+    detail::ForEachPair(A, B, detail::Unweighed<T>, [&](BladeId a, T va, BladeId b, T vb) {
+        const T u = hs1.Reduce(ApplySign(ReorderSign<Blade>(a, b), va));
+        const T t = hs2.Reduce(hs1.Reduce(u * vb));
+        if (IsNegligible(t, p))
+            return;
+        auto [it, inserted] = result.coefficients.try_emplace(a ^ b, t);
+        if (!inserted)
+            it->second = hs2.Reduce(it->second + t);
     });
 }
 
