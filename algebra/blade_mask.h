@@ -53,15 +53,26 @@ public:
     // Not guarded: callers add their own frames.
     bool GetIndex(unsigned& index, BladeId id) const
     {
+        return Locate(index, id, [this](std::size_t w) {
+            unsigned below = 0;
+            for (std::size_t i = 0; i < w; ++i)
+                below += PopCount(words[i]);
+            return below;
+        });
+    }
+
+    // GetIndex with membersBelow(w), the number of members in the words
+    // before word w, supplied by the caller (CBladeMaskIndex counts them once).
+    template <class MembersBelow>
+    bool Locate(unsigned& index, BladeId id, MembersBelow membersBelow) const
+    {
         index = 0;
         const std::size_t w = id / 32;
         const unsigned b = id % 32;
         // An id beyond the configuration has no bit to scan to.
         if (w >= W || b >= B)
             Fail("GetIndex", 188, "Corrupted CBladeMask instance");
-        for (std::size_t i = 0; i < w; ++i)
-            index += PopCount(words[i]);
-        index += PopCount(words[w] & ((std::uint32_t(1) << b) - 1));
+        index = membersBelow(w) + PopCount(words[w] & ((std::uint32_t(1) << b) - 1));
         return (words[w] >> b & 1) != 0;
     }
 
@@ -118,28 +129,22 @@ class CBladeMaskIndex {
     using Mask = CBladeMask<Blade>;
 
 public:
-    explicit CBladeMaskIndex(const Mask& mask) : words(mask.words)
+    explicit CBladeMaskIndex(const Mask& mask) : mask(mask)
     {
         unsigned count = 0;
         for (std::size_t w = 0; w < Mask::W; ++w) {
             below[w] = count;
-            count += PopCount(words[w]);
+            count += PopCount(mask.words[w]);
         }
     }
 
     bool GetIndex(unsigned& index, BladeId id) const
     {
-        index = 0;
-        const std::size_t w = id / 32;
-        const unsigned b = id % 32;
-        if (w >= Mask::W || b >= Mask::B)
-            Fail("GetIndex", 188, "Corrupted CBladeMask instance");
-        index = below[w] + PopCount(words[w] & ((std::uint32_t(1) << b) - 1));
-        return (words[w] >> b & 1) != 0;
+        return mask.Locate(index, id, [this](std::size_t w) { return below[w]; });
     }
 
 private:
-    std::array<std::uint32_t, Mask::W> words;
+    Mask mask;
     std::array<unsigned, Mask::W> below;
 };
 

@@ -33,30 +33,17 @@ constexpr std::uint32_t XorBitPositions(std::uint32_t word, unsigned lo)
     return word;
 }
 
-// The bit positions b with b & lo == 0, with b containing lo, and with b
-// inside lo.
-constexpr std::uint32_t DisjointPositions(unsigned lo)
+// The bit positions b (below 32) that hold every bit of `set` and no bit of
+// `clear`.
+constexpr std::uint32_t PositionsWith(unsigned set, unsigned clear)
 {
     std::uint32_t bits = ~std::uint32_t(0);
-    for (unsigned k = 0; k < 5; ++k)
-        if (lo >> k & 1u)
-            bits &= kBitClear[k];
-    return bits;
-}
-constexpr std::uint32_t SupersetPositions(unsigned lo)
-{
-    std::uint32_t bits = ~std::uint32_t(0);
-    for (unsigned k = 0; k < 5; ++k)
-        if (lo >> k & 1u)
+    for (unsigned k = 0; k < 5; ++k) {
+        if (set >> k & 1u)
             bits &= ~kBitClear[k];
-    return bits;
-}
-constexpr std::uint32_t SubsetPositions(unsigned lo)
-{
-    std::uint32_t bits = ~std::uint32_t(0);
-    for (unsigned k = 0; k < 5; ++k)
-        if (!(lo >> k & 1u))
+        if (clear >> k & 1u)
             bits &= kBitClear[k];
+    }
     return bits;
 }
 
@@ -73,7 +60,7 @@ template <>
 struct WordRule<OuterRule> {
     static constexpr std::uint32_t AdmittedPositions(BladeId a, std::size_t w)
     {
-        return (w & (a / 32)) == 0 ? DisjointPositions(a % 32) : 0;
+        return (w & (a / 32)) == 0 ? PositionsWith(0, a % 32) : 0;
     }
 };
 
@@ -87,10 +74,10 @@ struct WordRule<InnerRule> {
         const std::size_t hi = a / 32;
         const unsigned lo = a % 32;
         std::uint32_t bits = 0;
-        if ((w & hi) == hi)
-            bits |= SupersetPositions(lo);
-        if ((w & ~hi) == 0)
-            bits |= SubsetPositions(lo);
+        if ((w & hi) == hi) // s contains a
+            bits |= PositionsWith(lo, 0);
+        if ((w & ~hi) == 0) // s lies inside a
+            bits |= PositionsWith(0, ~lo & 31u);
         return w == 0 ? bits & ~std::uint32_t(1) : bits;
     }
 };

@@ -110,10 +110,16 @@ public:
         return std::min<std::size_t>(kPanelWidth, arith.DeferrableProducts());
     }
 
-    // target[j] = reduce(target[j] - source[j] f), as Solver::SubtractMultiple.
+    // target[j] = reduce(target[j] - source[j] f).
     void SubtractMultiple(T* target, const T* source, const T& f, std::size_t count, bool firstPanel) const
     {
-        SubtractCombination(target, count, &source, &f, 1, firstPanel);
+#if KIV_HAVE_AVX2_ROW_OPERATIONS
+        if (vector && !firstPanel) {
+            SubtractCombination(target, count, &source, &f, 1, firstPanel);
+            return;
+        }
+#endif
+        Solver::SubtractMultiple(target, source, f, count, arith);
     }
 
     void SubtractCombination(T* target, std::size_t count, const T* const* sources, const T* f, std::size_t terms,

@@ -11,6 +11,7 @@ import subprocess
 import time
 
 import ostrel
+from common import random_mv
 
 PRIME = 2147483629
 
@@ -22,13 +23,6 @@ def best_ms(fn, runs):
         fn()
         best = min(best, time.perf_counter() - start)
     return best * 1e3
-
-
-def dense(rng, low, high):
-    m = ostrel.DynMV()
-    for blade in range(ostrel.ALGEBRA_DIM):
-        m.set(blade, rng.randint(low, high) or 1)
-    return m
 
 
 def map_floor_ms():
@@ -62,9 +56,9 @@ def row(label, ms, reference=None, reference_ms=None):
 
 def main():
     rng = random.Random(1)
-    a, b = dense(rng, -1000, 1000), dense(rng, -1000, 1000)
-    residues = dense(rng, -(PRIME // 2), PRIME // 2)
     blades = list(range(ostrel.ALGEBRA_DIM))
+    a, b = random_mv(ostrel, 0, rng, blades), random_mv(ostrel, 0, rng, blades)
+    residues = random_mv(ostrel, 0, rng, blades, bound=PRIME // 2)
     floor = map_floor_ms()
 
     row("product_matrix_gp dense, all 1024 blades", best_ms(lambda: ostrel.product_matrix_gp(a, blades, blades), 10))

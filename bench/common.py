@@ -12,13 +12,14 @@ import quenby
 BUILDS = {"ostrel": ostrel, "quenby": quenby}
 
 
-def random_mv(module, n_blades, rng, blades=None):
-    """A DynMV with `n_blades` distinct random blades (or exactly `blades`)."""
+def random_mv(module, n_blades, rng, blades=None, bound=1000):
+    """A DynMV with `n_blades` distinct random blades (or exactly `blades`);
+    ostrel's coefficients are non-zero integers within +-bound."""
     ids = blades if blades is not None else rng.sample(range(module.ALGEBRA_DIM), n_blades)
     m = module.DynMV()
     integer = module is ostrel
     for i in ids:
-        m.set(i, rng.randint(-1000, 1000) or 1 if integer else rng.uniform(-1.0, 1.0))
+        m.set(i, rng.randint(-bound, bound) or 1 if integer else rng.uniform(-1.0, 1.0))
     return m
 
 
